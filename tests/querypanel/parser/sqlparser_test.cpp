@@ -1,0 +1,243 @@
+#include "querypanel/parser/sqlparser.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <ostream>
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// The WHERE tree as text: brackets as link[nodes], negated ones prefixed with "not ".
+QString Tree(const TSQLConditionNode* node)
+{
+    if (auto* condition = dynamic_cast<const TSQLCondition*>(node))
+        return condition->GetText() + (condition->HasSubQuery() ? " +sub" : "");
+    auto* bracket = static_cast<const TSQLBracket*>(node);
+    QStringList nodes;
+    for (const TSQLConditionNode* child : bracket->Nodes()) {
+        EXPECT_EQ(child->Parent(), bracket);
+        nodes.append(Tree(child));
+    }
+    return (bracket->Not() ? "not " : "") + bracket->LinkType() + '[' + nodes.join(", ") + ']';
+}
+
+int CountConditions(const TSQLConditionNode* node)
+{
+    if (!dynamic_cast<const TSQLBracket*>(node))
+        return 1;
+    int count = 0;
+    for (const TSQLConditionNode* child : static_cast<const TSQLBracket*>(node)->Nodes())
+        count += CountConditions(child);
+    return count;
+}
+
+struct Parsed {
+    std::unique_ptr<TZSQLParser> Parser;
+    const TZParserResult& Result() const { return Parser->Result(); }
+};
+
+Parsed Parse(const QString& sql)
+{
+    Parsed parsed {std::make_unique<TZSQLParser>()};
+    parsed.Parser->SetSQL(sql.split('\n'));
+    parsed.Parser->Parse();
+    return parsed;
+}
+
+QString ParseError(const QString& sql)
+{
+    try {
+        Parse(sql);
+    } catch (const ESQLParserError& e) {
+        return e.Message();
+    }
+    return "parsed";
+}
+
+TEST(SQLParser, SelectListFromJoinsAndOrderByNumber)
+{
+    const Parsed p = Parse("SELECT DISTINCT a.x AS X1, sum(b.y) FROM a INNER JOIN b ON a.id = b.id "
+                           "WHERE a.x > 1 ORDER BY 2 DESC");
+    const TZParserResult& r = p.Result();
+    EXPECT_TRUE(r.Distinct());
+    EXPECT_FALSE(r.SelectAll());
+    ASSERT_EQ(r.ResultFields().Count(), 2);
+    const TSQLResultField* first = r.ResultFields()[0];
+    EXPECT_EQ(first->Expression(), "a.x");
+    EXPECT_EQ(first->FieldName(), "x");
+    EXPECT_EQ(first->Alias(), "X1");
+    EXPECT_EQ(first->SortType(), 0);
+    const TSQLResultField* second = r.ResultFields()[1];
+    EXPECT_EQ(second->Expression(), "sum(b.y)");
+    EXPECT_EQ(second->FieldName(), "sum(b.y)");
+    EXPECT_EQ(second->SortType(), 2);
+    EXPECT_EQ(second->SortOrder(), 1);
+    ASSERT_EQ(r.Tables().Count(), 2);
+    EXPECT_EQ(r.Tables()[0]->Alias(), "a");
+    EXPECT_EQ(r.Tables()[1]->Name(), "b");
+    EXPECT_EQ(Tree(r.Root()), "[a.x > 1]");
+    EXPECT_EQ(r.Root()->Parent(), nullptr);
+}
+
+TEST(SQLParser, SelectListEntries)
+{
+    const Parsed p = Parse("select count(*) as n, a b, \"x y\" as \"Q\",\n  c.d.e , f(g,\nh) from t");
+    const TSQLResultFieldList& fields = p.Result().ResultFields();
+    ASSERT_EQ(fields.Count(), 5);
+    const struct {
+        QString Expression, FieldName, Alias;
+    } expected[] = {{"count(*)", "count(*)", "n"}, {"a b", "a b", ""}, {"\"x y\"", "\"x y\"", "Q"},
+        {"c.d.e", "d.e", ""}, {"f(g,\r\nh)", "f(g,\r\nh)", ""}};
+    for (int i = 0; i < fields.Count(); ++i) {
+        EXPECT_EQ(fields[i]->Expression(), expected[i].Expression);
+        EXPECT_EQ(fields[i]->FieldName(), expected[i].FieldName);
+        EXPECT_EQ(fields[i]->Alias(), expected[i].Alias);
+    }
+    EXPECT_EQ(fields.IndexOfAlias("q"), 2);
+    EXPECT_EQ(fields.IndexOfExpression("A B"), 1);
+}
+
+TEST(SQLParser, FromTables)
+{
+    const struct {
+        QString From;
+        QStringList Tables;  // name:alias
+    } rows[] = {
+        {"from ((a inner join b on a.k = b.k) left outer join c on b.j = c.j)", {"a:a", "b:b", "c:c"}},
+        {"from x, y z", {"x:x", "y:z"}},
+        {"from db.dbo.t", {"db.dbo.t:db.dbo.t"}},
+        {"from \"Order Details\" od right join p q on (od.id = q.id) full join r on r.a = q.a",
+            {"Order Details:od", "p:q", "r:r"}},
+        {"from t;", {"t:t"}},
+    };
+    for (const auto& row : rows) {
+        const Parsed p = Parse("select * " + row.From);
+        QStringList tables;
+        for (const TSQLTable* table : p.Result().Tables())
+            tables.append(table->Name() + ':' + table->Alias());
+        EXPECT_EQ(tables, row.Tables) << row.From.toStdString();
+        EXPECT_TRUE(p.Result().SelectAll() && p.Result().ResultFields().AllFields());
+    }
+}
+
+TEST(SQLParser, WhereTrees)
+{
+    const struct {
+        QString Where, Tree;
+    } rows[] = {
+        {"a = 1", "[a = 1]"},
+        {"a = 1 and b = 2", "and[a = 1, b = 2]"},
+        {"(a = 1 or b = 2) and c = 3", "and[or[a = 1, b = 2], c = 3]"},
+        {"a = 1 AND (b = 2 OR c = 3)", "and[a = 1, or[b = 2, c = 3]]"},
+        {"not (a = 1)", "[not(a = 1)]"},
+        {"not a = 1", "[not(a = 1)]"},
+        {"not not a = 1", "[a = 1]"},
+        {"not (a != 1)", "[not(a != 1)]"},
+        {"a between 1 and 5", "[a between 1 and 5]"},
+        {"x = \"abc\" or y like 'a%'", "or[x = 'abc', y like 'a%']"},
+        {"x in (select id from u where v = 1)", "[x in (select id from u where v = 1) +sub]"},
+        {"not (a + b) = 3", "[not((a + b) = 3)]"},
+        // The group under NOT keeps its negation; the query panel reads it as "none" or "not all".
+        {"not (a = 1 or b = 2)", "not or[a = 1, b = 2]"},
+        {"c = 3 and NOT (a = 1 and b = 2)", "and[c = 3, not and[a = 1, b = 2]]"},
+        {"not (not (a = 1 or b = 2) and c = 3)", "not and[not or[a = 1, b = 2], c = 3]"},
+        {"x not like 'a%' and y NOT IN (1, 2)", "and[not(x like 'a%'), not(y in (1, 2))]"},
+        {"x not between 1 and 2", "[not(x between 1 and 2)]"},
+        {"x is not null", "[x is not null]"},
+        {"p = 'C:\\temp' -- a comment", "[p = 'C:\\temp']"},
+        {"s = 'it''s'", "[s = 'it''s']"},
+    };
+    for (const auto& row : rows) {
+        const Parsed p = Parse("select * from t where " + row.Where);
+        EXPECT_EQ(Tree(p.Result().Root()), row.Tree) << row.Where.toStdString();
+    }
+    EXPECT_EQ(Tree(Parse("select * from t").Result().Root()), "[]");
+}
+
+TEST(SQLParser, OrderByNames)
+{
+    const Parsed all = Parse("select * from t where x in (1, 2) order by name, t.b desc");
+    const TSQLResultFieldList& added = all.Result().ResultFields();
+    ASSERT_EQ(added.Count(), 2);
+    EXPECT_EQ(added[0]->Expression(), "name");
+    EXPECT_EQ(added[0]->SortType(), 1);
+    EXPECT_EQ(added[0]->SortOrder(), 1);
+    EXPECT_EQ(added[1]->Expression(), "t.b");
+    EXPECT_EQ(added[1]->SortType(), 2);
+    EXPECT_EQ(added[1]->SortOrder(), 2);
+
+    const Parsed named = Parse("select a.x as X1, \"b c\" from a group by a.x having count(*) > 1 "
+                               "order by \"b c\" asc, x1");
+    EXPECT_EQ(named.Result().ResultFields()[1]->SortOrder(), 1);
+    EXPECT_EQ(named.Result().ResultFields()[0]->SortOrder(), 2);
+    EXPECT_EQ(ParseError("select a as \"Q\" from t order by \"Q\""), "Wrong SQL statement\r\nLine:0");
+}
+
+TEST(SQLParser, Errors)
+{
+    const QString wrong = "Wrong SQL statement\r\nLine:";
+    const QString lost = "Lost bracket\r\nLine:";
+    const struct {
+        QString Sql, Message;
+    } rows[] = {
+        {"", wrong + "0"},
+        {"update t set a = 1", wrong + "0"},
+        {"select a from t where (a = 1", lost + "0"},
+        {"select a from t where (a + b) = 3", lost + "0"},
+        {"select a from t where a between 1 or 5", wrong + "0"},
+        {"select a from t order by 1, x", wrong + "0"},
+        {"select a from t order by zz", wrong + "0"},
+        {"select a\nfrom t\nwhere a =", wrong + "2"},
+        {"select a from", wrong + "0"},
+        {"select , a from t", wrong + "0"},
+        {"select a from t where not", wrong + "0"},
+        {"select a from t where = 1", wrong + "0"},
+        {"select a from t where a = ;", wrong + "0"},
+        {"select a from t order by", wrong + "0"},
+        // Numbers naming no select-list entry used to fail with a list index error.
+        {"select a from t order by 3", wrong + "0"},
+        {"select * from t order by 1", wrong + "0"},
+        // Text after the statement used to be ignored.
+        {"select a from t; select b from u", wrong + "0"},
+        {"select a from t union select b from u", wrong + "0"},
+        {"select a from t where a = 1 order by a group by a", wrong + "0"},
+        {"select a from t x y", wrong + "0"},
+        // A link word used to end the condition silently.
+        {"select a from t where a = 1 or", wrong + "0"},
+        // The end of the text inside a bracket used to loop or go unnoticed.
+        {"select count(x from t", lost + "0"},
+        {"select a from t where x in (1, 2", lost + "0"},
+        {"select a from t where not (a = 1 or b = 2", lost + "0"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ParseError(row.Sql), row.Message) << row.Sql.toStdString();
+}
+
+// Each nested group is a level of recursion: a deep enough text used to exhaust the stack.
+TEST(SQLParser, NestingIsLimited)
+{
+    const auto nested = [](int depth) {
+        return "select * from t where " + QString(depth, '(') + "a = 1" + QString(depth, ')');
+    };
+    EXPECT_EQ(Tree(Parse(nested(500)).Result().Root()), "[a = 1]");
+    EXPECT_EQ(ParseError(nested(501)), "Wrong SQL statement\r\nLine:0");
+}
+
+TEST(SQLParser, EveryBenchmarkStatementKeepsAllItsConditions)
+{
+    for (int n : {10, 100, 1000}) {
+        QFile file(QStringLiteral(NUV_PARSER_TEST_DATA "/select-%1.sql").arg(n));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Parsed p = Parse(QString::fromUtf8(file.readAll()).trimmed());
+        EXPECT_EQ(CountConditions(p.Result().Root()), n);
+        EXPECT_EQ(p.Result().Tables().Count(), 2);
+    }
+}
+
+}  // namespace
