@@ -1,0 +1,112 @@
+#include "querypanel/panel/querypanel.h"
+#include "querypanel/querylist/querybase.h"
+#include "tests/querypanel/panel/paneltesting.h"
+#include "tests/querypanel/querylist/querylisttesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A panel whose query text is the lines it last loaded, so the list's side is seen alone.
+class TextPanel : public TZQueryPanel {
+public:
+    QStringList Loaded;
+    int Loads = 0;
+
+    void SaveToStrings(rtl::StringList& Lines) override { Lines = Loaded; }
+    void LoadFromStrings(const rtl::StringList& Lines) override
+    {
+        Clear();
+        Loaded = Lines;
+        ++Loads;
+    }
+};
+
+struct PanelListFixture {
+    std::unique_ptr<TZDBStructure> Model = MakePanelModel();
+    QueryFolder Folder {4};
+    TZQueryFileBase Base;
+    TextPanel Panel;
+    int Changes = 0;
+
+    PanelListFixture()
+    {
+        Panel.SetDbStruct(Model.get());
+        Panel.OnChange = [this](TZQueryPanel*) { ++Changes; };
+        Base.SetWorkDir(Folder.Dir.path());
+        Base.Open();
+        Panel.SetQueryBase(&Base);
+    }
+    QString CurrentText() const
+    {
+        rtl::StringList lines;
+        Base.CurrentItem()->ReadData(lines);
+        return lines.Text();
+    }
+};
+
+TEST(PanelQueryListTest, ThePanelLoadsTheCurrentQueryUnmodified)
+{
+    PanelListFixture f;
+    EXPECT_EQ(f.Panel.Loads, 1);
+    EXPECT_EQ(rtl::StringList(f.Panel.Loaded).Text(), f.CurrentText());
+    EXPECT_EQ(f.Panel.QueryName(), f.Base.CurrentItem()->Name());
+    EXPECT_FALSE(f.Panel.Modified());
+
+    f.Base.SetItemIndex(2);
+    EXPECT_EQ(f.Panel.Loads, 2);
+    EXPECT_EQ(f.Panel.QueryName(), f.Base.Items(2)->Name());
+    EXPECT_FALSE(f.Panel.Modified());
+}
+
+// With the current query deleted, the query moving into its index was never loaded and the panel
+// went on showing (and would have saved) nothing or the deleted one.
+TEST(PanelQueryListTest, DeletingTheCurrentQueryLoadsTheNextOne)
+{
+    PanelListFixture f;
+    f.Base.SetItemIndex(1);
+    const QString next = f.Base.Items(2)->Name();
+    f.Base.Delete(1);
+    EXPECT_EQ(f.Panel.QueryName(), next);
+    EXPECT_EQ(rtl::StringList(f.Panel.Loaded).Text(), f.CurrentText());
+    EXPECT_FALSE(f.Panel.Modified());
+    while (f.Base.Count() > 0)
+        f.Base.Delete(f.Base.ItemIndex());
+    EXPECT_EQ(f.Base.ItemIndex(), -1);
+    EXPECT_FALSE(f.Panel.Modified());
+}
+
+TEST(PanelQueryListTest, RenamingTheCurrentQueryModifiesThePanelAndAnotherDoesNot)
+{
+    PanelListFixture f;
+    f.Changes = 0;
+    f.Base.Items(1)->SetName("Other");
+    EXPECT_FALSE(f.Panel.Modified());
+    EXPECT_EQ(f.Changes, 0);
+    f.Base.CurrentItem()->SetDescription("Late orders\r\nBy freight\r\n");
+    EXPECT_TRUE(f.Panel.Modified());
+    EXPECT_EQ(f.Panel.Description(), QStringList({"Late orders", "By freight"}));
+    EXPECT_GT(f.Changes, 0);
+}
+
+TEST(PanelQueryListTest, SavingWritesThePanelsTextAndAFreedBaseIsForgotten)
+{
+    auto f = std::make_unique<PanelListFixture>();
+    f->Panel.Loaded = QStringList({"[Main]", "QueryName=Saved", "[Row]", "RowCount=0"});
+    f->Base.CurrentItem()->Save();
+    EXPECT_EQ(f->CurrentText(), "[Main]\r\nQueryName=Saved\r\n[Row]\r\nRowCount=0\r\n");
+
+    TextPanel panel;
+    {
+        TZQueryFileBase base;
+        base.SetWorkDir(f->Folder.Dir.path());
+        base.Open();
+        panel.SetQueryBase(&base);
+        EXPECT_EQ(panel.QueryBase(), &base);
+    }
+    EXPECT_EQ(panel.QueryBase(), nullptr);
+    panel.LoadCurrentQuery();  // no base: nothing to load
+    EXPECT_EQ(panel.Loads, 1);
+}
+
+}  // namespace
