@@ -2,7 +2,7 @@
 #include "core/model/dbstructure.h"
 #include "querypanel/panel/filtercond.h"
 #include "querypanel/panel/querypanel.h"
-#include "querypanel/panel/sqlreading.h"
+#include "querypanel/panel/sqltemplates.h"
 #include "querypanel/parser/sqlparser.h"
 #include "querypanel/query/queryresult.h"
 #include "querypanel/query/sqlparams.h"
