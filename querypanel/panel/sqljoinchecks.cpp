@@ -23,13 +23,10 @@
 
 namespace {
 
-// A join condition as compared: lower case, without blanks and brackets.
+// A join condition as compared: as FieldKey gives it, without brackets outside string literals.
 QString JoinKey(const QString& Text)
 {
-    QString key = FieldKey(Text);
-    key.remove(u'(');
-    key.remove(u')');
-    return key;
+    return FieldKey(Text, false);
 }
 
 // Text without the brackets that enclose all of it: (a) and ((a)) are a.
@@ -47,7 +44,7 @@ QString Unbracketed(QString Text)
     return Text;
 }
 
-// A grouping expression as compared: lower case, without blanks and enclosing brackets.
+// A grouping expression as compared: as FieldKey gives it, without enclosing brackets.
 QString GroupKey(const QString& Expression)
 {
     return FieldKey(Unbracketed(Expression));
@@ -437,8 +434,7 @@ QString TSQLRowReader::OperandKey(const QString& Text, bool& Marked) const
     Marked = key.endsWith(QStringLiteral("(+)"));
     if (Marked)
         key.chop(3);
-    key.remove(u'(');
-    key.remove(u')');
+    key = JoinKey(key);
     qsizetype dot = -1;
     bool quoted = false;
     for (qsizetype i = 0; i < key.size(); ++i) {

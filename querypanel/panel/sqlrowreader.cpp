@@ -55,14 +55,21 @@ const QRegularExpression& ToDateCall()
     return toDate;
 }
 
-// A field's SQL expression as looked up: lower case, no blanks.
-QString FieldKey(const QString& Expression)
+QString FieldKey(const QString& Expression, bool Brackets)
 {
     QString key;
     key.reserve(Expression.size());
-    for (const QChar c : Expression)
-        if (!IsWhiteSpace(c))
+    // What closes the string literal or the quoted name that the character stands in; none outside.
+    QChar close;
+    for (const QChar c : Expression) {
+        const bool literal = close == u'\'';
+        if (close.isNull() ? c == u'\'' || c == u'"' || c == u'`' || c == u'[' : c == close)
+            close = !close.isNull() ? QChar() : c == u'[' ? QChar(u']') : c;
+        if (literal || c == u'\'')
+            key += c;
+        else if (!IsWhiteSpace(c) && (Brackets || (c != u'(' && c != u')')))
             key += Folded(c);
+    }
     return key;
 }
 
@@ -303,7 +310,10 @@ TDSField* TSQLRowReader::FindField(const QString& Name)
         return field;
     if (TDSField* field = FindThroughStatementTable(Name))
         return field;
-    return FModel->FindField(flFullName, Name);
+    // An expression is its own full name, which that lookup compares ignoring the letter case of its
+    // literals: only a column is found there.
+    TDSField* field = FModel->FindField(flFullName, Name);
+    return field && field->Kind() != zfkVirtual ? field : nullptr;
 }
 
 TDSField* TSQLRowReader::FindThroughStatementTable(const QString& Name)

@@ -22,9 +22,12 @@ class TZQueryPanel;
 // Shared by the files that read SQL back into the panel: Folded is defined in sqltemplates.cpp, the
 // others in sqlrowreader.cpp.
 QChar Folded(QChar C);
-QString FieldKey(const QString& Expression);
 const QRegularExpression& ToDateCall();
 QStringList SQLListTexts(const QString& List);
+// An SQL expression as looked up and compared: names and keywords in lower case, without the blanks
+// between them and, unless Brackets, without brackets; a string literal exactly as written, since its
+// blanks and letter case are part of its value.
+QString FieldKey(const QString& Expression, bool Brackets = true);
 
 // Builds result fields and rows of one panel from a parsed statement. Reading lives in
 // sqlrowreader.cpp; the checks that the joins and the grouping read back alike in sqljoinchecks.cpp.
@@ -103,7 +106,7 @@ private:
     int LinkPair(const TSQLCondition* Term, const TDSLink*& Link, int& Marks) const;
 
     // An operand of a link as compared: a column as its table's alias and its name, lower case and
-    // unquoted, or a value without blanks and brackets.
+    // unquoted, or a value as JoinKey gives it.
     static QString LinkOperandKey(const TDSTable* Table, const QString& Name);
 
     // An operand of the statement as compared: a column through a table of the FROM clause, named

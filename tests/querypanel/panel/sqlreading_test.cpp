@@ -112,6 +112,22 @@ protected:
         Into.LoadFromSQL(QString::fromStdString(SQL).split(u'\n'));
     }
     void Read(const QString& SQL) { Read(Panel, SQL.toStdString()); }
+    // A field whose expression holds a literal with capitals and blanks.
+    void AddCountryNameField()
+    {
+        TDSField* field = Model.Fields()[Model.AddField(
+            zfkVirtual, "replace(Orders.ShipCountry, 'USA', 'United States')", nullptr, "Country name")];
+        field->SetFieldType(ftString);
+        field->ResetOperators();
+    }
+    // The rows either statement selects and the other does not, as sets; -1 when one fails.
+    int DifferingRows(const QString& A, const QString& B)
+    {
+        const auto except = [](const QString& X, const QString& Y) {
+            return "SELECT * FROM (SELECT * FROM (" + X + ") EXCEPT SELECT * FROM (" + Y + "))";
+        };
+        return Count(except(A, B) + " UNION ALL " + except(B, A));
+    }
 };
 
 TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
@@ -334,6 +350,7 @@ TEST_F(SQLReadingTest, DatesOfEveryTypeReadAsThePanelWritesThem)
 // its query, untouched and as modified as it was.
 TEST_F(SQLReadingTest, AStatementTheModelCannotExpressLeavesThePanelAsItWas)
 {
+    AddCountryNameField();
     Panel.QResult()->ResultFields().AddField("@1", {Field("Ship city")}, "Ship city");
     Cond(Panel.Root(), "Freight", "GreaterThan", "20")->SetParamState(1, true);
     Panel.Root()->SetLinkType(fltAny);
@@ -510,6 +527,21 @@ TEST_F(SQLReadingTest, AStatementTheModelCannotExpressLeavesThePanelAsItWas)
         // A name that is an alias of one column and the name of another: the dialects differ.
         {"SELECT Orders.ShipCity AS ShipCountry, COUNT(Orders.OrderID) FROM Orders GROUP BY ShipCountry",
             "\"GROUP BY ShipCountry\""},
+        // Blanks inside a literal used to be dropped when the expression was looked up as a field or
+        // compared as a grouping: '' was taken for the ' ' of a field that writes it.
+        {"SELECT Orders.OrderID FROM Orders INNER JOIN Employees ON (Employees.EmployeeID=Orders.EmployeeID) "
+         "WHERE Employees.FirstName || '' || Employees.LastName = 'MargaretHartley'",
+            "The data model has no field whose expression is Employees.FirstName || '' || "
+            "Employees.LastName"},
+        {"SELECT instr(Orders.ShipCity, ' '), COUNT(Orders.OrderID) FROM Orders GROUP BY "
+         "instr(Orders.ShipCity, '')",
+            "GROUP BY would change: the statement writes \"GROUP BY instr(Orders.ShipCity, '')\""},
+        {"SELECT * FROM Orders WHERE replace(Orders.ShipCountry, 'usa', 'United States') = 'United States'",
+            "The data model has no field whose expression is replace(Orders.ShipCountry, 'usa', 'United "
+            "States')"},
+        {"SELECT * FROM Orders WHERE replace(Orders.ShipCountry, 'USA', 'United  States') = 'United States'",
+            "The data model has no field whose expression is replace(Orders.ShipCountry, 'USA', 'United  "
+            "States')"},
         // A quoted table name used to be named with its quotes doubled, or cut at its blank.
         {"SELECT \"Orders\".Weight FROM Orders", "Can not find field \"Weight\" in table \"Orders\""},
         {"SELECT \"Order Lines\".Quantity FROM Orders", "in table \"Order Lines\""},
@@ -547,6 +579,7 @@ TEST_F(SQLReadingTest, AStatementTheModelCannotExpressLeavesThePanelAsItWas)
 // DISTINCT option was: the statement's DISTINCT used to be dropped for the panel's own option.
 TEST_F(SQLReadingTest, StatementsReadBackSelectTheirOwnRows)
 {
+    AddCountryNameField();
     struct Case {
         const char* SQL;
         bool PanelDistinct;
@@ -595,15 +628,27 @@ TEST_F(SQLReadingTest, StatementsReadBackSelectTheirOwnRows)
         {"SELECT \"Order Details\".Quantity FROM \"Order Details\" INNER JOIN Orders "
          "ON (\"Order Details\".OrderID = Orders.OrderID) WHERE Orders.Freight > 500",
             false, 349},
+        // A field's expression and a grouping are found whatever the blanks between their words and
+        // the letter case of their names.
+        {"SELECT Orders.OrderID FROM Orders INNER JOIN Employees ON (Employees.EmployeeID=Orders.EmployeeID) "
+         "WHERE employees.FIRSTNAME||' '|| Employees.LastName = 'Margaret Hartley'",
+            false, 92},
+        {"SELECT instr(Orders.ShipCity, ' '), COUNT(Orders.OrderID) FROM Orders GROUP BY "
+         "INSTR( orders.shipcity ,' ' )",
+            false, 4},
+        {"SELECT Orders.OrderID FROM Orders WHERE REPLACE(orders.shipcountry,'USA','United States') = "
+         "'United States'",
+            false, 165},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.SQL);
         constexpr TSQLOptions distinct {soSelectDistinct};
         Panel.SetSQLOptions(c.PanelDistinct ? Panel.SQLOptions() + distinct : Panel.SQLOptions() - distinct);
         Read(c.SQL);
-        const std::string sql = Build(Panel);
+        const QString sql = QString::fromStdString(Build(Panel));
         EXPECT_EQ(Count(c.SQL), c.Rows);
-        EXPECT_EQ(Count(QString::fromStdString(sql)), c.Rows) << sql;
+        EXPECT_EQ(Count(sql), c.Rows) << sql.toStdString();
+        EXPECT_EQ(DifferingRows(c.SQL, sql), 0) << sql.toStdString();
     }
 }
 
@@ -736,21 +781,25 @@ TEST_F(SQLReadingTest, ALinkOverTwoColumnPairsIsReadOnlyWhole)
         {"Orders, Customers WHERE Orders.CustomerID = Customers.CustomerID",
             "the statement writes no join condition"},
     };
-    for (const auto& [from, refusal] : cases) {
-        SCOPED_TRACE(from);
-        const QString statement = select + QString::fromUtf8(from);
-        if (*refusal) {
+    const auto readOrRefuse = [&](const char* From, const char* Refusal) {
+        SCOPED_TRACE(From);
+        const QString statement = select + QString::fromUtf8(From);
+        if (*Refusal) {
             try {
                 Read(statement);
                 ADD_FAILURE() << "no error";
             } catch (const rtl::Exception& e) {
-                EXPECT_TRUE(e.Message().contains(QString::fromUtf8(refusal))) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().contains(QString::fromUtf8(Refusal))) << e.Message().toStdString();
             }
-            continue;
+            return;
         }
         Read(statement);
-        EXPECT_EQ(Count(QString::fromStdString(Build(Panel))), Count(statement));
-    }
+        const QString sql = QString::fromStdString(Build(Panel));
+        EXPECT_EQ(Count(sql), Count(statement));
+        EXPECT_EQ(DifferingRows(sql, statement), 0) << sql.toStdString();
+    };
+    for (const auto& [from, refusal] : cases)
+        readOrRefuse(from, refusal);
     for (const bool brackets : {false, true}) {
         Panel.SetSQLOptions(brackets ? Panel.SQLOptions() + TSQLOptions {soBracketConditions}
                                      : Panel.SQLOptions() - TSQLOptions {soBracketConditions});
@@ -761,6 +810,19 @@ TEST_F(SQLReadingTest, ALinkOverTwoColumnPairsIsReadOnlyWhole)
             EXPECT_EQ(Build(Panel, syntax), sql);
         }
     }
+    // A pair with a value is the link's only with the literal as written: letter case and brackets
+    // inside it used to be dropped, and the link's value came back for the statement's.
+    link->SetFields1({"CustomerID", "val:'USA'"});
+    const std::pair<const char*, const char*> valueCases[] = {
+        {"Orders JOIN Customers ON ( Orders.ShipCountry='USA' ) AND Customers.CustomerID = Orders.CustomerID",
+            ""},
+        {"Orders JOIN Customers ON Customers.CustomerID = Orders.CustomerID AND Orders.ShipCountry = 'usa'",
+            "would change"},
+        {"Orders JOIN Customers ON Customers.CustomerID = Orders.CustomerID AND Orders.ShipCountry = '(USA)'",
+            "would change"},
+    };
+    for (const auto& [from, refusal] : valueCases)
+        readOrRefuse(from, refusal);
 }
 
 // The deepest rows the panel holds, negated groups and bracketed conditions of bracketed templates,
