@@ -55,7 +55,7 @@ bool ReadLiteralValue(QStringView T, qsizetype& I, QStringView S, qsizetype& J, 
             }
             break;
         }
-        if (toStop && Folded(S[p]) == Folded(T[I]))
+        if (toStop && S[p] == T[I])
             break;
         ++p;
     }
@@ -65,8 +65,7 @@ bool ReadLiteralValue(QStringView T, qsizetype& I, QStringView S, qsizetype& J, 
         return true;
     }
     const QStringView content = S.mid(J, p - J);
-    if (content.size() < suffix.size()
-        || content.right(suffix.size()).compare(suffix, Qt::CaseInsensitive) != 0)
+    if (content.size() < suffix.size() || content.right(suffix.size()) != suffix)
         return false;
     Value = content.chopped(suffix.size()).toString();
     J = p;
@@ -381,7 +380,8 @@ bool MatchTemplate(QStringView T, QStringView S, TNameList& NameList)
             NameList.SetValue(name, value, literal);
             continue;
         }
-        if (Folded(t) == Folded(S[j])) {
+        // Inside a literal the template's text is part of the value, letter case and all.
+        if (literal ? t == S[j] : Folded(t) == Folded(S[j])) {
             if (t == u'\'')
                 literal = !literal;
             ++i;

@@ -40,9 +40,9 @@ private:
 
 // Whether Text is Template with a value in place of each placeholder; the values go into NameList.
 // Words of the template are compared ignoring letter case, and blanks between them may be missing
-// or added. A value inside a quoted span of the template reads to the span's closing apostrophe,
-// doubled apostrophes included (as they stand in the text); an apostrophe of the template that the
-// text lacks (a number written without quotes) is passed over.
+// or added; its text inside apostrophes is compared exactly. A value inside a quoted span of the template
+// reads to the span's closing apostrophe, doubled apostrophes included (as they stand in the text); an
+// apostrophe of the template that the text lacks (a number written without quotes) is passed over.
 bool MatchTemplate(QStringView Template, QStringView Text, TNameList& NameList);
 // Template with each placeholder of the list replaced by its value; a value is never read again.
 QString ApplyValues(const QString& Template, const TNameList& NameList);

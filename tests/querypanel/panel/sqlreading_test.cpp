@@ -53,6 +53,12 @@ TEST(MatchTemplateTest, TemplatesTakeTheTextsThePanelWrites)
         {"@f between '@1' and '@2'", "x between :Param1 and :Param2", true, ":Param1", ":Param2"},
         {"@f like '%@1%'", "x like :", false, "", ""},
         {"@f like 'a%'", "x like :P", false, "", ""},
+        // The template's text inside a literal is part of the value: its letter case counts there,
+        // and only there.
+        {"@F LIKE '%@1 kg'", "x like '%5 kg'", true, "5", ""},
+        {"@f like '%@1 kg'", "x like '%5 KG'", false, "", ""},
+        {"@f = 'it''s @1'", "x = 'IT''S a'", false, "", ""},
+        {"@f between 'A@1' and '@2'", "x between 'a1' and '2'", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
