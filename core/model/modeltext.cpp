@@ -558,12 +558,6 @@ void TModelTextReader::ReadVersion(const rtl::StringList& Main)
 
 void TModelTextReader::CheckAllSectionsRead() const
 {
-    QSet<QString> read;
-    for (const int line : FSections.Brackets()) {
-        QString name;
-        if (FRead[line] && ReadHeader(FLines[line], name))
-            read.insert(rtl::LowerCase(name));
-    }
     QString previous;
     for (const int line : FSections.Brackets()) {
         QString name;
@@ -581,11 +575,12 @@ void TModelTextReader::CheckAllSectionsRead() const
         }
         if (IsIgnored(section))
             continue;
+        const bool twice = std::any_of(FSections.Brackets().begin(), FSections.Brackets().end(),
+            [&](int other) { return FRead[other] && IsHeader(FLines[other], section); });
         throw EZDBStructError::Create(dseBadSection, section,
-            read.contains(rtl::LowerCase(section))
-                ? rtl::Format(QStringLiteral("Section [%s] stands twice"), section)
-                : rtl::Format(QStringLiteral("Section [%s] has no place in a text of version %s"), section,
-                    FVersionText));
+            twice ? rtl::Format(QStringLiteral("Section [%s] stands twice"), section)
+                  : rtl::Format(QStringLiteral("Section [%s] has no place in a text of version %s"), section,
+                      FVersionText));
     }
 }
 

@@ -129,6 +129,7 @@ private:
     const QStringList& FLines;
     TIniSectionIndex FSections;
     int FVersion = mtvOldest;
+    // The version as the text gives it, for messages.
     QString FVersionText = QStringLiteral("1.1 (no [Main])");
     // The header lines a lookup found.
     std::vector<bool> FRead;
