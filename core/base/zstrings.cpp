@@ -345,6 +345,33 @@ QString FloatToStrDot(double X)
     return rtl::FloatToStr(X);
 }
 
+TTextVersion ParseTextVersion(const QString& S)
+{
+    const QString s = rtl::Trim(S);
+    TTextVersion version;
+    qsizetype i = 0;
+    int digits = 0;
+    bool nonZero = false;
+    qint64 whole = 0;
+    for (; i < s.size() && IsDigitChar(s[i]); ++i, ++digits) {
+        whole = qMin<qint64>(whole * 10 + s[i].digitValue(), 1000000);
+        nonZero = nonZero || s[i] != u'0';
+    }
+    int fraction = 0;
+    if (i < s.size() && s[i] == u'.') {
+        int weight = 100;
+        for (++i; i < s.size() && IsDigitChar(s[i]); ++i, ++digits) {
+            fraction += s[i].digitValue() * weight;
+            version.Finer = version.Finer || (weight == 0 && s[i] != u'0');
+            nonZero = nonZero || s[i] != u'0';
+            weight /= 10;
+        }
+    }
+    version.Valid = digits > 0 && i == s.size() && nonZero;
+    version.Thousandths = version.Valid ? int(whole * 1000 + fraction) : 0;
+    return version;
+}
+
 bool StrToBoolDef(const QString& S)
 {
     return !S.isEmpty() && StrToBoolDefTrue(S);

@@ -75,6 +75,20 @@ QString FloatToStrDot(double X);
 bool StrToBoolDef(const QString& S);
 bool StrToBoolDefTrue(const QString& S);
 
+// The Version value of a model or query text: a decimal number above 0 such as 3.5, blanks round it
+// aside, read without floating point so that 3.5001 stays above 3.5.
+struct TTextVersion {
+    bool Valid = false;
+    // The digits past the third decimal dropped: no version that changed the form lies among them.
+    int Thousandths = 0;
+    // A digit past the third decimal is not 0.
+    bool Finer = false;
+
+    // Whether a text of this version is newer than the version Newest (in thousandths).
+    bool Above(int Newest) const { return Thousandths > Newest || (Thousandths == Newest && Finer); }
+};
+TTextVersion ParseTextVersion(const QString& S);
+
 // A rectangle as "Left,Top,Width,Height" (decimal, no blanks), as model texts and the registry keep it.
 QString PlacementText(const QRect& Rect);
 // How ReadPlacement takes its items: Lenient drops blanks around an item and reads an empty or

@@ -157,35 +157,6 @@ int SectionNumber(const QString& Name, const QString& Prefix)
     return digits.size() > 9 ? std::numeric_limits<int>::max() : digits.toInt();
 }
 
-// The version text in thousandths, read as a decimal number without going through floating
-// point: digits beyond the third decimal cannot reach a threshold, so they are dropped.
-int VersionOf(const QString& Text)
-{
-    if (Text.isEmpty())
-        return mtvOldest;
-    const QString s = rtl::Trim(Text);
-    qsizetype i = 0;
-    const bool negative = i < s.size() && s[i] == u'-';
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
-        ++i;
-    int digits = 0;
-    qint64 whole = 0;
-    for (; i < s.size() && IsDigitChar(s[i]); ++i, ++digits)
-        whole = qMin<qint64>(whole * 10 + s[i].digitValue(), 1000000);
-    int fraction = 0;
-    if (i < s.size() && s[i] == u'.') {
-        int weight = 100;
-        for (++i; i < s.size() && IsDigitChar(s[i]); ++i, ++digits) {
-            fraction += s[i].digitValue() * weight;
-            weight /= 10;
-        }
-    }
-    if (digits == 0 || i != s.size())
-        rtl::RaiseConvertError(rtl::ConvertError::Float, Text);
-    const int version = int(whole * 1000 + fraction);
-    return negative ? -version : version;
-}
-
 // Writes the lines of a model text: a line of one blank before every header but the first, and
 // no value that could break its line.
 class TModelTextWriter {
@@ -425,7 +396,7 @@ QStringList CommaList(const QString& Text)
 }
 
 TModelTextReader::TModelTextReader(TZCustomDBStructure& Model, const QStringList& Lines)
-    : FModel(Model), FLines(Lines), FSections(Lines)
+    : FModel(Model), FLines(Lines), FSections(Lines), FRead(Lines.size())
 {
 }
 
@@ -446,6 +417,7 @@ rtl::StringList TModelTextReader::Section(const QString& Name, TSectionNeed Need
     QStringList lines;
     const int header = FSections.Find(FPosition, Name);
     if (header >= 0) {
+        FRead[header] = true;
         FPosition = FSections.Read(header, lines);
     } else if (Need == snPromised) {
         throw EZDBStructError::Create(
@@ -507,12 +479,10 @@ void TModelTextReader::ReadAll()
     while (FModel.GetOperatorCount() > 0)
         FModel.DeleteOperator(0);
 
+    const bool hasMain = FSections.Find(0, QStringLiteral("Main")) >= 0;
     const rtl::StringList main = SectionFromTop(QStringLiteral("Main"));
-    FVersion = VersionOf(main.Values(QStringLiteral("Version")));
-    // What a newer writer added would be dropped by the next save, which writes this version.
-    if (FVersion > mtvNewest)
-        throw EZDBStructError::Create(
-            dseNewerVersion, rtl::Trim(main.Values(QStringLiteral("Version"))), NewestVersionText);
+    if (hasMain)
+        ReadVersion(main);
     FModel.SetVersion(FVersion);
     FModel.SetRootFieldsFirst(
         FVersion >= mtvRootFieldsFirst && StrToIntSafe(main.Values(QStringLiteral("RootFieldsFirst"))) != 0);
@@ -561,6 +531,57 @@ void TModelTextReader::ReadAll()
         FModel.Conditions().Add(condition.release());
     if (FModel.DMOptions().StoreDBInfo())
         FModel.DBSpecInfo() = RawSection(QStringLiteral("DBSpecInfo"), false);
+    CheckAllSectionsRead();
+}
+
+void TModelTextReader::ReadVersion(const rtl::StringList& Main)
+{
+    // The first texts with a [Main] numbered their version there: read as the oldest, a [Main]
+    // without a number lost every section of its own at the next save.
+    const QString text = rtl::Trim(Main.Values(QStringLiteral("Version")));
+    if (text.isEmpty()) {
+        throw EZDBStructError::Create(dseBadSection, FSectionName,
+            Main.IndexOfName(QStringLiteral("Version")) < 0 ? QStringLiteral("Version is missing")
+                                                            : QStringLiteral("Version is empty"));
+    }
+    const TTextVersion version = ParseTextVersion(text);
+    if (!version.Valid) {
+        throw EZDBStructError::Create(
+            dseBadSection, FSectionName, rtl::Format(QStringLiteral("'%s' is not a version number"), text));
+    }
+    // What a newer writer added would be dropped by the next save, which writes this version.
+    if (version.Above(mtvNewest))
+        throw EZDBStructError::Create(dseNewerVersion, text, NewestVersionText);
+    FVersion = version.Thousandths;
+    FVersionText = text;
+}
+
+void TModelTextReader::CheckAllSectionsRead() const
+{
+    QString previous;
+    for (const int line : FSections.Brackets()) {
+        QString name;
+        const bool header = ReadHeader(FLines[line], name);
+        const QString section(name.constData(), name.size());
+        if (FRead[line]) {
+            previous = section;
+            continue;
+        }
+        // A line that begins with "[" ends the section above it: what follows would be lost.
+        if (!header) {
+            const QString text = rtl::Trim(FLines[line]);
+            throw EZDBStructError::Create(dseBadSection, previous.isEmpty() ? text : previous,
+                rtl::Format(QStringLiteral("Line %s is no section header"), text));
+        }
+        if (IsIgnored(section))
+            continue;
+        const bool twice = std::any_of(FSections.Brackets().begin(), FSections.Brackets().end(),
+            [&](int other) { return FRead[other] && IsHeader(FLines[other], section); });
+        throw EZDBStructError::Create(dseBadSection, section,
+            twice ? rtl::Format(QStringLiteral("Section [%s] stands twice"), section)
+                  : rtl::Format(QStringLiteral("Section [%s] has no place in a text of version %s"), section,
+                      FVersionText));
+    }
 }
 
 void TModelTextReader::CheckCountedSections(const rtl::StringList& Main, const int (&Counts)[ctCount]) const
@@ -584,6 +605,20 @@ void TModelTextReader::CheckCountedSections(const rtl::StringList& Main, const i
                 rtl::Format(QStringLiteral("Section [%s] lies beyond %s"), section, count));
         }
     }
+}
+
+bool TModelTextReader::IsIgnored(const QString& Section) const
+{
+    // Database lines are the database information's to keep; its writer leaves them out when the
+    // model does not store them.
+    if (rtl::SameText(Section, QStringLiteral("DBSpecInfo")))
+        return !FModel.DMOptions().StoreDBInfo();
+    // Texts older than the versions that read these sections may hold them all the same: their
+    // fields then have no SQL, and the root group holds the fields outside the groups in their order.
+    if (rtl::SameText(Section, QStringLiteral("RootGroup")))
+        return FVersion < mtvRootGroup;
+    return FVersion < mtvFieldSQL && Section.startsWith(QStringLiteral("Field:"), Qt::CaseInsensitive)
+        && Section.endsWith(QStringLiteral(".SQL"), Qt::CaseInsensitive);
 }
 
 bool TModelTextReader::IsCounted(TCounted Family) const

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // Versions of the model text in thousandths: from each of these on, the text holds a part in its
 // newer form; below it the reader takes the older one.
@@ -80,6 +81,12 @@ private:
     static const TCountedFamily CountedFamilies[ctCount];
 
     void ReadAll();
+    void ReadVersion(const rtl::StringList& Main);
+    // Every section was read: one the reader never looked up, or a second one of a name, would be
+    // dropped by the next save.
+    void CheckAllSectionsRead() const;
+    // A section the reader of this version leaves unread on purpose.
+    bool IsIgnored(const QString& Section) const;
     // Sections a count of [Main] promises, and no others of their family: one beyond its count, or
     // of a family whose count is missing, would be dropped by the next save.
     void CheckCountedSections(const rtl::StringList& Main, const int (&Counts)[ctCount]) const;
@@ -122,6 +129,10 @@ private:
     const QStringList& FLines;
     TIniSectionIndex FSections;
     int FVersion = mtvOldest;
+    // The version as the text gives it, for messages.
+    QString FVersionText = QStringLiteral("1.1 (no [Main])");
+    // The header lines a lookup found.
+    std::vector<bool> FRead;
     int FPosition = 0;
     QString FSectionName;
     QHash<QString, TDSOperator*> FOperatorsByName;

@@ -420,17 +420,17 @@ void ReadRows(TZQueryPanel* Panel, TextReader& R)
 // The version as whole thousandths; a number no text ever held (1e300, say) is a damaged file.
 int ReadTextVersion(const rtl::StringList& Main)
 {
-    const double version = StrToFloatDot(Main.Values("Version"), 1.1);
-    if (!(version > 0 && version < 1000))
+    const TTextVersion version
+        = ParseTextVersion(Main.Values("Version").isEmpty() ? "1.1" : Main.Values("Version"));
+    if (!version.Valid)
         throw EZQueryPanelError(
             0, "Invalid query text: the version " + Main.Values("Version") + " is not one");
     // A newer writer may keep there what this reader would drop on the next save.
-    const int thousandths = qRound(version * 1000);
-    if (thousandths > WrittenThousandths)
+    if (version.Above(WrittenThousandths))
         throw EZQueryPanelError(0,
             "Invalid query text: the version " + Main.Values("Version") + " is newer than " + WrittenVersion
                 + ", the newest this program reads");
-    return thousandths;
+    return version.Thousandths;
 }
 
 }  // namespace

@@ -531,4 +531,42 @@ TEST_F(MainFormTest, QueryFilesAreNeverOverwrittenOrLeftBehind)
     EXPECT_EQ(Read("dmodels/nwind/german_orders.qry"), german);
 }
 
+// A struct.dbs read as a text it is not came up as an empty model without a word, and Edit Model
+// Settings... OK wrote that over the file: without its version (or with one that is not a number) it
+// was read as the oldest text, which finds none of the sections; a newer version in the fourth
+// decimal was read as this one; a second [Main] or a [Table:0] was dropped.
+TEST_F(MainFormTest, AModelFileReadAsATextItIsNotIsNamedAndNeverWritten)
+{
+    Open();
+    const QString file = Path("dmodels/nwind/struct.dbs");
+    const QString sample = Read("dmodels/nwind/struct.dbs");
+    const auto replaced = [&](const QString& By) { return QString(sample).replace("Version=3.5\r\n", By); };
+    const struct {
+        QString Text;
+        QString Said;
+    } cases[] = {
+        {replaced(QString()), "Error in section Main: Version is missing"},
+        {replaced("Version=\r\n"), "Error in section Main: Version is empty"},
+        {replaced("Version=-3.6\r\n"), "Error in section Main: '-3.6' is not a version number"},
+        {replaced("Version=3.5001\r\n"),
+            "The data model is of version 3.5001, newer than this program reads (3.5)"},
+        {replaced("Version=3.5009\r\n"),
+            "The data model is of version 3.5009, newer than this program reads (3.5)"},
+        {sample + "[Main]\r\nVersion=3.5\r\n", "Error in section Main: Section [Main] stands twice"},
+        {sample + "[Table:0]\r\nName=Lost\r\n",
+            "Error in section Table:0: Section [Table:0] has no place in a text of version 3.5"},
+    };
+    for (const auto& c : cases) {
+        Write("dmodels/nwind/struct.dbs", c.Text);
+        platform::ScriptedAnswers answers {platform::IDOK};
+        Form->LoadDataModel();
+        EXPECT_EQ(answers.AskedTexts(), QStringList {file + ": " + c.Said});
+        EXPECT_EQ(Form->DBStructure->GetTableCount(), 0) << c.Said.toStdString();
+        WithDialog<TdlgModelSettings>([](TdlgModelSettings& Dialog) { Dialog.btOK->click(); },
+            [this] { Form->EditSettings1->trigger(); });
+        EXPECT_EQ(answers.Asked().size(), 1u) << c.Said.toStdString();
+        EXPECT_EQ(Read("dmodels/nwind/struct.dbs"), c.Text) << c.Said.toStdString();
+    }
+}
+
 }  // namespace

@@ -259,6 +259,19 @@ TEST_F(ModelTextTest, KeysAreLookedUpByTheRulesOfTheirSection)
     EXPECT_EQ(field->GetOperatorCount(), 1);
 }
 
+// Blanks round the version are aside whatever they are, and only a digit that is not 0 makes a
+// newer text; digits past the third decimal reach no threshold.
+TEST_F(ModelTextTest, VersionsAreDecimalsWithAnyBlanksRoundThem)
+{
+    const std::pair<const char*, int> rows[] = {
+        {"3.5 ", 3500}, {"3.5\t", 3500}, {"\t 3.50", 3500}, {"3.50000", 3500}, {"2.9199", 2919}, {"1", 1000}};
+    for (const auto& [version, thousandths] : rows) {
+        EXPECT_EQ(StructError([&] { Load(QString("[Main]\nVersion=%1\n").arg(version)); }), TStructError())
+            << version;
+        EXPECT_EQ(model.Version(), thousandths) << version;
+    }
+}
+
 // Names the writer joins with commas must come back whole, and shared IDs must not tie fields together.
 TEST_F(ModelTextTest, OddNamesAndSharedIDsReadBack)
 {
@@ -313,8 +326,7 @@ TEST_F(ModelTextTest, DamagedTextLeavesTheModelAsItWas)
             "Error in section Main: 'x' is not a valid integer value"},
         {"[Main]\nVersion=2.5\nOperatCount=1\n[Operator:1]\nName=X\nValueIsList=\n", dseBadSection,
             "Error in section Operator:1: '' is not a valid integer value"},
-        {"[Main]\nVersion=three\n", dseBadSection,
-            "Error in section Main: 'three' is not a valid floating point value"},
+        {"[Main]\nVersion=three\n", dseBadSection, "Error in section Main: 'three' is not a version number"},
         {"[Main]\nVersion=3.5\nFieldCount=1\n[Field:1]\nOperators=Nope\n", dseOperatorNotFound,
             "Operator not found: Nope"},
         {"[Main]\nVersion=3.5\nTableCount=1\n[Table:1]\nName=A\nLinks=B\n", dseNoSection,
@@ -360,11 +372,46 @@ TEST_F(ModelTextTest, DamagedTextLeavesTheModelAsItWas)
         {"[Operations]\nEqual=equals,@f = '@1'\n [cond:1] \nDF=x\n", dseBadSection,
             "Error in section cond:1: Section [cond:1] lies beyond CondCount, which is missing"},
         {"[Main]\nVersion=3.5\nFieldCount=1\n[Field:1]\n[Field:99999999999]\n", dseBadSection,
-            "Error in section Field:99999999999: Section [Field:99999999999] lies beyond FieldCount=1"},  // A newer text read as this version lost what its writer added at the next save.
+            "Error in section Field:99999999999: Section [Field:99999999999] lies beyond FieldCount=1"},
+        // A newer text read as this version lost what its writer added at the next save; digits
+        // past the third decimal were dropped, so 3.5009 was taken for 3.5.
         {Replaced(sample, "Version=3.5", "Version=99"), dseNewerVersion,
             "The data model is of version 99, newer than this program reads (3.5)"},
         {"[Main]\nVersion= 3.501 \n", dseNewerVersion,
             "The data model is of version 3.501, newer than this program reads (3.5)"},
+        {Replaced(sample, "Version=3.5", "Version=3.5001"), dseNewerVersion,
+            "The data model is of version 3.5001, newer than this program reads (3.5)"},
+        {Replaced(sample, "Version=3.5", "Version=3.5009\t"), dseNewerVersion,
+            "The data model is of version 3.5009, newer than this program reads (3.5)"},
+        // A [Main] without a usable version was read as the oldest text, which found none of the
+        // sections, and the next save wrote the empty model over the file.
+        {Replaced(sample, "Version=3.5", QString()), dseBadSection,
+            "Error in section Main: Version is missing"},
+        {Replaced(sample, "Version=3.5", "Version="), dseBadSection,
+            "Error in section Main: Version is empty"},
+        {Replaced(sample, "Version=3.5", "Version=-3.6"), dseBadSection,
+            "Error in section Main: '-3.6' is not a version number"},
+        {Replaced(sample, "Version=3.5", "Version=0"), dseBadSection,
+            "Error in section Main: '0' is not a version number"},
+        {Replaced(sample, "Version=3.5", "Version=1.5"), dseBadSection,
+            "Error in section Operator:1: Section [Operator:1] has no place in a text of version 1.5"},
+        {"[Main]\nVersion=2.0\n[Operator:1]\nName=X\n", dseBadSection,
+            "Error in section Operator:1: Section [Operator:1] has no place in a text of version 2.0"},
+        {"[Operations]\nEqual=equals,@f = '@1'\n[Table:1]\nName=A\n", dseBadSection,
+            "Error in section Table:1: Section [Table:1] has no place in a text of version 1.1 (no [Main])"},
+        // Sections no lookup reads were dropped by the next save.
+        {sample + "\n[Main]\nVersion=3.5\n", dseBadSection,
+            "Error in section Main: Section [Main] stands twice"},
+        {sample + "\n[Table:0]\nName=Lost\n", dseBadSection,
+            "Error in section Table:0: Section [Table:0] has no place in a text of version 3.5"},
+        {sample + "\n[table:3]\nName=Lost\n", dseBadSection,
+            "Error in section table:3: Section [table:3] stands twice"},
+        {sample + "\n[Field:1.SQL]\nselect 1\n", dseBadSection,
+            "Error in section Field:1.SQL: Section [Field:1.SQL] has no place in a text of version 3.5"},
+        {Replaced(sample, "[RootGroup]", "[RootGroup"), dseBadSection,
+            "Error in section FieldGroup5: Line [RootGroup is no section header"},
+        {sample + "\n[Notes]\nkept?\n", dseBadSection,
+            "Error in section Notes: Section [Notes] has no place in a text of version 3.5"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StructError([&] { Load(c.Text); }), TStructError(c.Code, c.Message)) << c.Message;
@@ -381,7 +428,6 @@ TEST_F(ModelTextTest, SectionsNoCountNumbersAreNotHeldToOne)
     const std::pair<const char*, QList<int>> rows[] = {
         {"[Main]\nVersion=3.5\nFieldCount=0\n", {0, 0, 0}},
         {"[Main]\nVersion=3.5\nFieldCount=1\n[Field:1]\nEditType=4\n[Field:1.SQL]\nselect 1\n", {0, 0, 1}},
-        {"[Main]\nVersion=2.0\n[Operator:1]\nName=X\n", {0, 0, 0}},
         {"[Main]\nVersion=1.2\n[Tables]\n7=Seven\n[Table:7]\nAlias=S\n", {0, 1, 0}},
         {"[Main]\nVersion=1.5\n[Fields]\n1\n[Field:1]\nFieldName=A\nEditType=0\nFieldType=1\nFieldSize=5\n",
             {0, 0, 1}},
@@ -462,8 +508,7 @@ TEST_F(ModelTextTest, FileErrorsNameTheFile)
     const QString damaged = dir.filePath("damaged.dbs");
     rtl::WriteTextFile(damaged, "[Main]\r\nVersion=x\r\n");
     EXPECT_EQ(StructError([&] { model.LoadFromFile(damaged); }),
-        TStructError(
-            dseBadSection, damaged + ": Error in section Main: 'x' is not a valid floating point value"));
+        TStructError(dseBadSection, damaged + ": Error in section Main: 'x' is not a version number"));
     const QString newer = dir.filePath("newer.dbs");
     rtl::WriteTextFile(newer, "[Main]\r\nVersion=4.0\r\n");
     EXPECT_EQ(StructError([&] { model.LoadFromFile(newer); }),

@@ -117,8 +117,10 @@ TEST_F(ModelTextLegacyTest, OperatorSectionsFrom201)
     EXPECT_EQ(model.GetOperator(0)->Name(), "Equal");
     EXPECT_EQ(std::pair(model.GetOperator(1)->ValueKind(), model.GetOperator(1)->ExprType()),
         std::pair(vkList, ftInteger));
-    Read("v2_01.dbs", "2.0");
-    EXPECT_EQ(model.GetOperatorCount(), 0);
+    // Read as 2.0 the text has no operators, and the next save lost them.
+    EXPECT_EQ(StructError([&] { Read("v2_01.dbs", "2.0"); }),
+        TStructError(dseBadSection,
+            "Error in section Operator:1: Section [Operator:1] has no place in a text of version 2.0"));
 }
 
 TEST_F(ModelTextLegacyTest, RootGroupFrom261)
@@ -167,8 +169,8 @@ TEST_F(ModelTextLegacyTest, EditTypesFrom30AndUIRFrom32)
         {"v3_2.dbs", nullptr, 1, true, vkList},
         {"v3_2.dbs", "2.95", 2, false, vkList},
         {"v3_2.dbs", "3.5", 1, true, vkScalar},
-        // Versions compare in whole thousandths: this is 3.5, not a newer text.
-        {"v3_2.dbs", "3.5009", 1, true, vkScalar},
+        // Versions compare as decimals: zeros past the third decimal do not make a newer text.
+        {"v3_2.dbs", "3.50000", 1, true, vkScalar},
     };
     for (const auto& c : cases) {
         Read(c.File, c.Version);

@@ -677,7 +677,11 @@ TEST(QueryTextVersionTest, VersionsAboveTheNewestWrittenAreRefused)
     const struct {
         QString Version;
         bool Reads;
-    } cases[] = {{"3.5", true}, {"3.50", true}, {"3.51", false}, {"4", false}, {"99", false}};
+    } cases[] = {{"3.5", true}, {"3.50", true}, {"3.51", false}, {"4", false}, {"99", false},
+        // The model reader took both for 3.5, this one the first: the two read the same versions.
+        {"3.5001", false}, {"3.5009", false}, {"3.50000", true},
+        // A trailing blank was taken, a tab refused.
+        {"3.5 ", true}, {"3.5\t", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Version.toStdString());
         TextFixture f;
