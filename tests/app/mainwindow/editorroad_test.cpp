@@ -8,6 +8,7 @@
 #include "querypanel/panel/filtercond.h"
 #include "querypanel/panel/querypanel.h"
 #include "querypanel/query/queryresult.h"
+#include "querypanel/querylist/querybase.h"
 #include "tests/app/mainwindow/mainformtesting.h"
 
 #include <QCheckBox>
@@ -126,10 +127,19 @@ TEST_F(MainFormTest, AnUnreadableModelFileIsWrittenOverOnlyByAModelMadeInTheEdit
         [this] { Form->miEditStructure->trigger(); });
     EXPECT_EQ(FileBytes(modelFile), damaged);
 
+    // What the panel showed over the empty model is no query: once a model is made, the query is
+    // read again from its file, which nothing wrote meanwhile.
+    const QString query = Form->QBase->CurrentItem()->FilePath();
+    const QByteArray queryBytes = FileBytes(query);
+    Form->QPanel->Changed();
+    EXPECT_FALSE(Form->miSaveQuery->isEnabled());
     WithDialog<T_dlgDataModelEditor>(AddVirtualField, [this] { Form->miEditStructure->trigger(); });
     TZCustomDBStructure::SetDataModelEditor(nullptr);
     EXPECT_TRUE(Read("dmodels/nwind/struct.dbs").contains("DisplayName=New Field\r\n"));
     EXPECT_EQ(answers.Asked().size(), 1u);
+    EXPECT_FALSE(Form->QPanel->Modified());
+    EXPECT_FALSE(Form->miSaveQuery->isEnabled());
+    EXPECT_EQ(FileBytes(query), queryBytes);
 }
 
 // A model edit whose struct.dbs could not be written stayed in memory only, and closing or
