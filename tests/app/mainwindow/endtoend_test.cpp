@@ -76,6 +76,22 @@ protected:
             cells << rows->index(0, column).data().toString();
         return cells;
     }
+    // Whether Command opened a modal dialog; one that opens is closed, not waited for.
+    static bool OpensADialog(const std::function<void()>& Command)
+    {
+        bool shown = false;
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->reject();
+            }
+        });
+        closer.start(0);
+        Command();
+        return shown;
+    }
     // Builds the query, answering the parameter values dialog with Fill.
     void BuildWith(const std::function<void(TdlgParamValues&)>& Fill)
     {
@@ -395,23 +411,11 @@ TEST_F(EndToEndTest, AQueryWhoseFileCouldNotBeReadIsNeitherBuiltNorWrittenOver)
         EXPECT_EQ(ShownRows(), -1);
         Form->miSaveQuery->setEnabled(true);
         Form->miSaveQuery->trigger();
-        // A properties dialog that opens all the same is closed, not waited for.
-        bool dialogShown = false;
-        QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [&dialogShown] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialogShown = true;
-                dialog->reject();
-            }
-        });
-        closer.start(0);
         // Edit Params... is off as Save is: nothing it changed could be saved.
         EXPECT_FALSE(Form->miEditParams->isEnabled());
         EXPECT_FALSE(Form->sbQueryParams->isEnabled());
         Form->miEditParams->setEnabled(true);
-        Form->miEditParams->trigger();
-        EXPECT_FALSE(dialogShown);
+        EXPECT_FALSE(OpensADialog([&] { Form->miEditParams->trigger(); }));
         // SQL read back over it would be a query that no road saves, lost without a word.
         const int rows = Form->QPanel->Root()->Count();
         platform::Guarded([&] { Form->ParseSQLFile(Path("german.sql")); });
@@ -499,18 +503,7 @@ TEST_F(EndToEndTest, NoQueryIsWrittenWhileTheModelCouldNotBeRead)
         EXPECT_EQ(ShownRows(), -1);
         platform::Guarded([&] { Form->ParseSQLFile(Path("german.sql")); });
         // Nor is a query made whose rows could never be saved: the dialog does not open.
-        bool dialogShown = false;
-        QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [&dialogShown] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialogShown = true;
-                dialog->reject();
-            }
-        });
-        closer.start(0);
-        Form->miNewQuery->trigger();
-        EXPECT_FALSE(dialogShown);
+        EXPECT_FALSE(OpensADialog([&] { Form->miNewQuery->trigger(); }));
         // Leaving the query and closing ask nothing.
         Choose(
             Form->cbCurQuery->itemText((Form->cbCurQuery->currentIndex() + 1) % Form->cbCurQuery->count()));
