@@ -542,6 +542,8 @@ void TMainForm::SelectTable(int Index)
     if (!FindListedTable(database, name)) {
         TDSTable* table = FModel->Tables().at(FModel->AddTable(name, name));
         table->SetDBName(database);
+        // A name SQL does not take bare, as a view named with a blank, is quoted.
+        table->SetQuoted(!IsPlainSQLName(name));
         SetEntryTable(Index, table);
     }
     UpdateNextButton();

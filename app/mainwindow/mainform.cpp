@@ -384,8 +384,8 @@ void TMainForm::CreateMenu()
         query, QStringLiteral("&New...\tCtrl+N"), {}, &TMainForm::NewQuery, erAlways, sbNewQuery);
     miSaveQuery = AddCommand(query, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
         &TMainForm::SaveCurrentQuery, erModified, sbSaveQuery);
-    miEditParams = AddCommand(
-        query, QStringLiteral("Edit &Params..."), {}, &TMainForm::EditQueryParams, erQueries, sbQueryParams);
+    miEditParams = AddCommand(query, QStringLiteral("Edit &Params..."), {}, &TMainForm::EditQueryParams,
+        erQueryShown, sbQueryParams);
     miDeleteQuery = AddCommand(
         query, QStringLiteral("&Delete Query"), {}, &TMainForm::DeleteQuery, erQueries, sbDeleteQuery);
     Clear1
@@ -450,7 +450,7 @@ void TMainForm::FormShow()
     if (pnlMain->isVisibleTo(this))
         QPanel->setFocus();
     LoadOptions();
-    if (QPanel->Modified()) {
+    if (QPanel->Modified() && QueryShown()) {
         if (TZQueryItem* item = QBase->CurrentItem())
             item->Save();
         UpdateControls();
@@ -498,11 +498,12 @@ void TMainForm::UpdateCaption()
 void TMainForm::UpdateControls()
 {
     const bool queries = QBase->Count() > 0;
-    // The panel of a query whose file could not be read holds nothing of that query to save.
-    const TZQueryItem* current = QBase->CurrentItem();
-    const bool modified = queries && QPanel->Modified() && !(current && current->Unread());
+    // A panel that does not show the current query holds nothing of that query to save or edit.
+    const bool shown = queries && QueryShown();
+    const bool modified = shown && QPanel->Modified();
     for (const TCommand& command : FCommands) {
-        const bool enabled = command.Rule == erAlways || (command.Rule == erQueries ? queries : modified);
+        const bool enabled = command.Rule == erAlways || (command.Rule == erQueries && queries)
+            || (command.Rule == erQueryShown && shown) || (command.Rule == erModified && modified);
         command.Item->setEnabled(enabled);
         if (command.Button)
             command.Button->setEnabled(enabled);
@@ -547,9 +548,9 @@ void TMainForm::SaveOptions()
 void TMainForm::CheckIsQuerySaved()
 {
     // Without a current query there is nothing the answer could save; nor when the panel does not
-    // show the query, whose file could not be read.
+    // show the query.
     TZQueryItem* item = QBase->CurrentItem();
-    if (ModelLoading || !QPanel->Modified() || !item || item->Unread())
+    if (ModelLoading || !QPanel->Modified() || !item || !QueryShown())
         return;
     if (ConfirmYesNo(ShellTexts::QueryModified) == platform::IDYES)
         item->Save();

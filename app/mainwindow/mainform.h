@@ -62,8 +62,16 @@ public:
     // is created (raises rtl::EFileError when it cannot be) and goes again when the save fails.
     void SaveModelSettings();
     // The user made the model in memory on purpose (in the editor or the wizard): it may be
-    // written over the struct.dbs that could not be read.
+    // written over the struct.dbs that could not be read, and the current query, read without a
+    // model, is read again over it.
     void MarkModelAsMade();
+    // The panel shows the current query (or none is current): neither the query's file nor the
+    // model it was read over failed to read. Only then is what the panel holds saved as that query.
+    bool QueryShown() const;
+    // Raises naming the file when the model of the queries could not be read.
+    void CheckModelRead() const;
+    // Raises naming the file when QueryShown is false.
+    void CheckQueryShown() const;
     // Asks whether to save the modified query and saves it on Yes.
     void CheckIsQuerySaved();
     // The model in memory is not what its folder holds: Run Wizard... changed it, or a save of
@@ -176,9 +184,9 @@ protected:
 private:
     class TQueryChangeLink;
 
-    // When a command may run: always, while there are queries, or also only while the query is
-    // modified.
-    enum TEnableRule { erAlways, erQueries, erModified };
+    // When a command may run: always, while there are queries, while the panel shows the current
+    // query, or also only while that query is modified.
+    enum TEnableRule { erAlways, erQueries, erQueryShown, erModified };
     struct TCommand {
         QAction* Item;
         QToolButton* Button;
@@ -214,6 +222,9 @@ private:
     QString FOpenedDir;
     // The struct.dbs the open model could not be read from; empty when it was read.
     QString FUnreadModelFile;
+    // The struct.dbs, missing or unreadable, without which the folder's queries were read; empty
+    // when the model was read or made since.
+    QString FModelNotRead;
     bool FModelUnsaved = false;
     std::unique_ptr<TQueryChangeLink> FQueryChangeLink;
     std::vector<TCommand> FCommands;

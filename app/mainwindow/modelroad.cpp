@@ -79,9 +79,49 @@ rtl::IniFile ReadModelSettings(const QString& Path)
     return settings;
 }
 
+// Runs the steps of a road that goes on after a failure, reporting each failure once: a gate that
+// cannot be loaded fails every step that asks it.
+class TRoadSteps {
+public:
+    template <typename F>
+    bool Run(F&& Step)
+    {
+        try {
+            Step();
+            return true;
+        } catch (const rtl::Exception& e) {
+            Report(e, e.Message());
+        } catch (const std::exception& e) {
+            Report(e, QString::fromUtf8(e.what()));
+        } catch (...) {
+            platform::ShowUnknownException();
+        }
+        return false;
+    }
+
+private:
+    void Report(const std::exception& e, const QString& Message)
+    {
+        if (FReported.contains(Message))
+            return;
+        FReported.append(Message);
+        platform::ShowException(e);
+    }
+
+    QStringList FReported;
+};
+
+void OpenQueriesOf(TMainForm& Form, TRoadSteps& Steps)
+{
+    Form.QBase->SetWorkDir(QueryDir);
+    Steps.Run([&Form] { Form.QBase->Open(); });
+    Steps.Run([&Form] { Form.QPanel->Activate(); });
+}
+
 }  // namespace
 
-// Each step that fails is reported and the road goes on, so the window always ends with a model
+// Each step that fails is reported (a failure met again by a later step only once) and the road
+// goes on, so the window always ends with a model
 // (the folder's, or an empty one: never the previous model under the new folder's name), the
 // folder's queries and the caption of this folder.
 void TMainForm::LoadDataModel()
@@ -91,7 +131,8 @@ void TMainForm::LoadDataModel()
     // Also the name of a model listed without settings: the folder's path is no name (it holds a
     // separator, which the settings dialog refuses).
     QString modelName = FolderName(QueryDir);
-    platform::Guarded([&] {
+    TRoadSteps steps;
+    steps.Run([&] {
         const rtl::IniFile settings
             = ReadModelSettings(FolderFile(QueryDir, QStringLiteral("dm_settings.ini")));
         dllName = settings.ReadString(OptionsSection, QStringLiteral("DllPath"), dllName);
@@ -110,7 +151,7 @@ void TMainForm::LoadDataModel()
     const QString modelFile = ModelFile();
     FUnreadModelFile.clear();
     FModelUnsaved = false;
-    platform::Guarded([&] {
+    const bool read = steps.Run([&] {
         // A link that leads nowhere is no missing file: it is read, named as unreadable, never written.
         if (!QFileInfo::exists(modelFile) && !QFileInfo(modelFile).isSymLink()) {
             DBStructure->Clear();
@@ -124,17 +165,18 @@ void TMainForm::LoadDataModel()
             throw;
         }
     });
+    // Queries read over the empty model stand for nothing of their own: their fields are unknown.
+    FModelNotRead = read ? QString() : modelFile;
     QPanel->SetDbStruct(DBStructure);
-    OpenQueries();
+    OpenQueriesOf(*this, steps);
     UpdateCaption();
-    ZDBGate->Connect();
+    steps.Run([this] { ZDBGate->Connect(); });
 }
 
 void TMainForm::OpenQueries()
 {
-    QBase->SetWorkDir(QueryDir);
-    platform::Guarded([this] { QBase->Open(); });
-    platform::Guarded([this] { QPanel->Activate(); });
+    TRoadSteps steps;
+    OpenQueriesOf(*this, steps);
 }
 
 QString TMainForm::ModelFile() const
@@ -145,6 +187,34 @@ QString TMainForm::ModelFile() const
 void TMainForm::MarkModelAsMade()
 {
     FUnreadModelFile.clear();
+    if (FModelNotRead.isEmpty())
+        return;
+    FModelNotRead.clear();
+    if (!QBase->CurrentItem())
+        return;
+    // What the panel holds was read without a model; the file may now read whole.
+    ClearQueryResult();
+    platform::Guarded([this] { QPanel->LoadCurrentQuery(); });
+    UpdateControls();
+}
+
+bool TMainForm::QueryShown() const
+{
+    const TZQueryItem* item = QBase->CurrentItem();
+    return FModelNotRead.isEmpty() && !(item && item->Unread());
+}
+
+void TMainForm::CheckModelRead() const
+{
+    if (!FModelNotRead.isEmpty())
+        throw rtl::Exception(rtl::Format(ShellTexts::ModelNotRead, QDir::toNativeSeparators(FModelNotRead)));
+}
+
+void TMainForm::CheckQueryShown() const
+{
+    CheckModelRead();
+    if (const TZQueryFileItem* item = QBase->CurrentItem())
+        item->CheckRead();
 }
 
 void TMainForm::SaveModelFile()

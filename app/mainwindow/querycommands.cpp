@@ -136,6 +136,7 @@ void TMainForm::ClearQueryResult()
 
 void TMainForm::NewQuery()
 {
+    CheckModelRead();
     TdlgQueryParams dialog(this);
     dialog.SetFileNameCheck(QBase->WorkDir(), QString());
     if (dialog.exec() != QDialog::Accepted)
@@ -163,8 +164,10 @@ void TMainForm::NewQuery()
 
 void TMainForm::SaveCurrentQuery()
 {
-    if (TZQueryItem* item = QBase->CurrentItem())
+    if (TZQueryItem* item = QBase->CurrentItem()) {
+        CheckQueryShown();
         item->Save();
+    }
     UpdateControls();
 }
 
@@ -181,7 +184,7 @@ void TMainForm::EditQueryParams()
     if (!item)
         return;
     // What the dialog changed could never be saved.
-    item->CheckRead();
+    CheckQueryShown();
     TdlgQueryParams dialog(this);
     dialog.edQueryName->setText(item->Name());
     dialog.edFileName->setText(item->FileName());
@@ -204,7 +207,7 @@ void TMainForm::DeleteQuery()
     if (ConfirmYesNo(ShellTexts::DeleteQuery) != platform::IDYES)
         return;
     QBase->Delete(QBase->ItemIndex());
-    if (QPanel->Modified())
+    if (QPanel->Modified() && QueryShown())
         if (TZQueryItem* item = QBase->CurrentItem())
             item->Save();
     UpdateControls();
@@ -226,8 +229,7 @@ void TMainForm::BuildQuery()
         ~Finish() { Form->UpdateControls(); }
     } finish {this};
     // The panel shows no query of that name: it would select every record of the main table.
-    if (const TZQueryFileItem* item = QBase->CurrentItem())
-        item->CheckRead();
+    CheckQueryShown();
     QStringList sql;
     QStringList captions;
     {
@@ -259,14 +261,17 @@ void TMainForm::BuildQuery()
 
 void TMainForm::miParseSQLClick()
 {
+    CheckQueryShown();
     const QString fileName = QFileDialog::getOpenFileName(this, QString(),
         QFileInfo(QCoreApplication::applicationFilePath()).absolutePath(), ShellTexts::SQLFilter);
     if (!fileName.isEmpty())
         ParseSQLFile(fileName);
 }
 
+// The parsed rows would stand for a query that can neither be saved nor built: they are refused.
 void TMainForm::ParseSQLFile(const QString& FileName)
 {
+    CheckQueryShown();
     rtl::StringList lines;
     lines.SetText(rtl::ReadTextFile(FileName));
     QPanel->LoadFromSQL(lines);

@@ -12,6 +12,9 @@ inline const QString ClearConditions = QStringLiteral("All conditions will be de
 inline const QString CustomEditor = QStringLiteral("Custom editor");
 // %s: the path of the missing model text.
 inline const QString NoModelFile = QStringLiteral("The data model file %s does not exist");
+// %s: the path of the model text the folder's queries were read without.
+inline const QString ModelNotRead
+    = QStringLiteral("The data model file %s could not be read: no query is saved or built without it");
 inline const QString QueryNotBuilt = QStringLiteral("The query has not been built yet.");
 inline const QString QueryNotRun
     = QStringLiteral("The query was not run: no values were given for its parameters.");

@@ -256,11 +256,16 @@ void T_dlgDataModelEditor::AddTable()
     bool autoAddFields = false;
     if (!DesignPanel->AddTables(&added, autoAddFields))
         return;
-    // A table added again must not share its alias with the one already there.
-    for (TDSTable* table : added)
+    // A table added again must not share its alias with the one already there; a name SQL does
+    // not take bare, as a view named with a blank, is quoted.
+    for (TDSTable* table : added) {
         table->SetAlias(UniqueAlias(table));
-    if (FCurrentTable && added.contains(FCurrentTable))
+        table->SetQuoted(!IsPlainSQLName(table->Name()));
+    }
+    if (FCurrentTable && added.contains(FCurrentTable)) {
         edTblAlias->setText(FCurrentTable->Alias());
+        cbQuotedTable->setChecked(FCurrentTable->Quoted());
+    }
     FillTablesList();
     edTblAlias->setFocus();
     if (autoAddFields) {

@@ -8,10 +8,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 
 namespace {
+
+// A real as sqlite3 shows it: 15 significant digits, so a sum does not show the noise of its
+// binary additions (842.8, not 842.8000000000001).
+QString CellText(const QVariant& Value)
+{
+    if (Value.typeId() == QMetaType::Double)
+        return QString::number(Value.toDouble(), 'g', 15);
+    return Value.toString();
+}
 
 QStandardItemModel* RowsModel(QObject* Owner, const FendalRows& Rows, const QStringList& Captions)
 {
@@ -22,7 +32,7 @@ QStandardItemModel* RowsModel(QObject* Owner, const FendalRows& Rows, const QStr
     }
     for (int r = 0; r < int(Rows.Rows.size()); ++r)
         for (int c = 0; c < Rows.Columns.size(); ++c)
-            model->setItem(r, c, new QStandardItem(Rows.Rows[r].value(c).toString()));
+            model->setItem(r, c, new QStandardItem(CellText(Rows.Rows[r].value(c))));
     return model;
 }
 
@@ -56,6 +66,9 @@ QTableView* ShowRows(QWidget* Parent, QTableView* View, const FendalRows& Rows, 
     QAbstractItemModel* old = View->model();
     View->setModel(Error.isEmpty() ? RowsModel(View, Rows, Captions) : ErrorModel(View, Error));
     delete old;
+    // Rows of another statement start at their beginning, not where the last ones were scrolled to.
+    View->scrollToTop();
+    View->horizontalScrollBar()->setValue(0);
     if (!Error.isEmpty())
         View->horizontalHeader()->setStretchLastSection(true);
     FitToParent(View, true);

@@ -73,6 +73,12 @@ TdlgSubQuery::~TdlgSubQuery() = default;
 void TdlgSubQuery::Setup(TZQueryPanel* ParentPanel)
 {
     FParentPanel = ParentPanel;
+    // Set up before the handlers are copied: setting up the nested panel is no change the opening
+    // panel's handlers hear of.
+    FQPanel->SetDbStruct(ParentPanel->DbStruct());
+    FQPanel->SetTitles(ParentPanel->Titles());
+    FQPanel->SetAppearance(ParentPanel->Appearance());
+    FQPanel->SetSQLOptions(ParentPanel->SQLOptions());
     FQPanel->OnActive = ParentPanel->OnActive;
     FQPanel->OnChange = ParentPanel->OnChange;
     FQPanel->OnChangeValue = ParentPanel->OnChangeValue;
@@ -81,10 +87,6 @@ void TdlgSubQuery::Setup(TZQueryPanel* ParentPanel)
     FQPanel->OnValueDblClick = ParentPanel->OnValueDblClick;
     FQPanel->OnConditionChange = ParentPanel->OnConditionChange;
     FQPanel->OnBuildSQL = ParentPanel->OnBuildSQL;
-    FQPanel->SetDbStruct(ParentPanel->DbStruct());
-    FQPanel->SetTitles(ParentPanel->Titles());
-    FQPanel->SetAppearance(ParentPanel->Appearance());
-    FQPanel->SetSQLOptions(ParentPanel->SQLOptions());
     FQPanel->SetSubQueryLevel(ParentPanel->SubQueryLevel() + 1);
     FQPanel->SetSaveTitles(false);
     FResultFieldCaption->setText(FQPanel->GetTitle(QStringLiteral("ttlResultField")) + QStringLiteral(":"));
@@ -167,20 +169,22 @@ bool EditSubQueryInDialog(TZQueryPanel* Sender, QStringList& Lines, QString& SQL
     nested->Appearance().SetOptions(appearance);
     nested->QResult()->ResultFields().SetAutoAliases(false);
     nested->QResult()->SetParamNumberBase(Sender->QResult()->GetParamCount());
-    const QPointer<TZQueryPanel> opener = Sender;
-    nested->OnChange = [opener](TZQueryPanel*) {
-        if (opener)
-            opener->Changed();
-    };
+    // Loading the sub-query, and all that Cancel throws away, is no change of the opening query:
+    // it hears of one only when OK hands back another sub-query.
+    nested->OnChange = nullptr;
     nested->OnParamListChange = nullptr;
     dialog->LoadQuery(Lines);
+    const QPointer<TZQueryPanel> opener = Sender;
     if (dialog->exec() != QDialog::Accepted)
         return false;
     QStringList lines;
     QString sql;
     dialog->SaveQuery(lines, sql);
+    const bool changed = lines != Lines || nested->SQLOptions() != Options;
     Options = nested->SQLOptions();
     Lines = lines;
     SQLText = sql;
+    if (changed && opener)
+        opener->Changed();
     return true;
 }

@@ -138,10 +138,11 @@ TEST(WizardWindow, ThePagesFollowTheButtons)
 }
 
 // Tables already in the model show checked and are never added twice; without database names
-// the model's default database is used.
+// the model's default database is used. A name SQL does not take bare is quoted (a view named with
+// a blank was added bare, and every query over it failed).
 TEST(WizardWindow, TheTablesPageShowsTheModelsTablesChecked)
 {
-    Wizard wizard({{"ORDERS", {}}, {"CUSTOMER", {}}}, "north");
+    Wizard wizard({{"ORDERS", {}}, {"CUSTOMER", {}}, {"Order Subtotals", {}}}, "north");
     wizard.Database.Databases["south"] = {{"ORDERS", {}}};
     TMainForm& window = *wizard.Window;
     wizard.Next();
@@ -156,7 +157,12 @@ TEST(WizardWindow, TheTablesPageShowsTheModelsTablesChecked)
     wizard.Back();
     EXPECT_EQ(window.clbSelectedTables->item(1)->checkState(), Qt::Checked);
     wizard.CheckAll();
-    EXPECT_EQ(wizard.Model.GetTableCount(), 2);
+    EXPECT_EQ(wizard.Model.GetTableCount(), 3);
+    for (const TDSTable* table : wizard.Model.Tables())
+        EXPECT_EQ(table->Quoted(), table->Name() == "Order Subtotals") << table->Name().toStdString();
+    const TDSTable* view = wizard.Model.FindTable(tlName, "Order Subtotals");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetSQLName().toStdString(), "north..\"Order Subtotals\" Order_Subtotals");
 
     Wizard single(std::map<QString, std::vector<TDBFieldInfo>> {{"ITEMS", {}}});
     TDMOptions options = single.Model.DMOptions();

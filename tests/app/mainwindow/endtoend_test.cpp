@@ -76,6 +76,22 @@ protected:
             cells << rows->index(0, column).data().toString();
         return cells;
     }
+    // Whether Command opened a modal dialog; one that opens is closed, not waited for.
+    static bool OpensADialog(const std::function<void()>& Command)
+    {
+        bool shown = false;
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->reject();
+            }
+        });
+        closer.start(0);
+        Command();
+        return shown;
+    }
     // Builds the query, answering the parameter values dialog with Fill.
     void BuildWith(const std::function<void(TdlgParamValues&)>& Fill)
     {
@@ -342,8 +358,8 @@ TEST_F(EndToEndTest, ThePagesShowOnlyWhatWasBuiltForTheQueryShown)
 
 // A query whose file could not be read stayed listed over an empty panel: Build Query ran every
 // record of the main table under its name, and Save or Yes wrote the empty query over the file.
-// Build, Save and Edit Params now refuse naming the file, nothing asks to save it, and choosing it
-// again once the file is mended loads it.
+// Build, Save, Edit Params and ParseSQL now refuse naming the file (Save and Edit Params are off),
+// nothing asks to save it, and choosing it again once the file is mended loads it.
 TEST_F(EndToEndTest, AQueryWhoseFileCouldNotBeReadIsNeitherBuiltNorWrittenOver)
 {
     const struct {
@@ -356,8 +372,10 @@ TEST_F(EndToEndTest, AQueryWhoseFileCouldNotBeReadIsNeitherBuiltNorWrittenOver)
         {"an enabled flag that is no flag", "Enabled=1\r\nFieldID=6", "Enabled=abc\r\nFieldID=6"},
         {"a date in another form", "FieldID=13\r\nParam1=0\r\nParam2=0\r\nOperator=GreaterThan\r\nValue1=50",
             "FieldID=10\r\nParam1=0\r\nParam2=0\r\nOperator=GreaterThan\r\nValue1=1997-03-04"},
+        {"fewer rows counted than written", "RowCount=2\r\n", "RowCount=1\r\n"},
     };
     Open();
+    Write("german.sql", "SELECT Orders.OrderID FROM Orders WHERE Orders.ShipCountry = 'Germany'");
     const QString german = "German customers' orders";
     const QString file = "dmodels/nwind/german_orders.qry";
     const QString saved = Read(file);
@@ -377,7 +395,7 @@ TEST_F(EndToEndTest, AQueryWhoseFileCouldNotBeReadIsNeitherBuiltNorWrittenOver)
         damaged.replace(at, c.From.size(), c.To);
         Write(file, damaged);
         platform::ScriptedAnswers answers {
-            platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK};
+            platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK};
         Choose(german);
         ASSERT_EQ(answers.Asked().size(), 1u);
         EXPECT_TRUE(answers.AskedTexts().value(0).contains(QDir::toNativeSeparators(Path(file))))
@@ -393,30 +411,26 @@ TEST_F(EndToEndTest, AQueryWhoseFileCouldNotBeReadIsNeitherBuiltNorWrittenOver)
         EXPECT_EQ(ShownRows(), -1);
         Form->miSaveQuery->setEnabled(true);
         Form->miSaveQuery->trigger();
-        // A properties dialog that opens all the same is closed, not waited for.
-        bool dialogShown = false;
-        QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [&dialogShown] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialogShown = true;
-                dialog->reject();
-            }
-        });
-        closer.start(0);
-        Form->miEditParams->trigger();
-        EXPECT_FALSE(dialogShown);
-        EXPECT_EQ(answers.AskedTexts().mid(1), QStringList({refused, refused, refused}));
+        // Edit Params... is off as Save is: nothing it changed could be saved.
+        EXPECT_FALSE(Form->miEditParams->isEnabled());
+        EXPECT_FALSE(Form->sbQueryParams->isEnabled());
+        Form->miEditParams->setEnabled(true);
+        EXPECT_FALSE(OpensADialog([&] { Form->miEditParams->trigger(); }));
+        // SQL read back over it would be a query that no road saves, lost without a word.
+        const int rows = Form->QPanel->Root()->Count();
+        platform::Guarded([&] { Form->ParseSQLFile(Path("german.sql")); });
+        EXPECT_EQ(Form->QPanel->Root()->Count(), rows);
+        EXPECT_EQ(answers.AskedTexts().mid(1), QStringList({refused, refused, refused, refused}));
         EXPECT_EQ(Read(file), damaged);
         // Leaving it asks nothing: there is nothing of that query to save.
         Choose("Freight by country");
         Choose(german);
-        EXPECT_EQ(answers.Asked().size(), 5u);
+        EXPECT_EQ(answers.Asked().size(), 6u);
         EXPECT_EQ(Read(file), damaged);
 
         Write(file, saved);
         Choose(german);
-        EXPECT_EQ(answers.Asked().size(), 5u);
+        EXPECT_EQ(answers.Asked().size(), 6u);
         EXPECT_EQ(Form->QPanel->Root()->Count(), 2);
         Form->miBuildQuery->trigger();
         EXPECT_EQ(ShownRows(), germanRows);
@@ -430,6 +444,82 @@ TEST_F(EndToEndTest, AQueryWhoseFileCouldNotBeReadIsNeitherBuiltNorWrittenOver)
     EXPECT_TRUE(Form->close());
     EXPECT_EQ(answers.Asked().size(), 1u);
     EXPECT_EQ(Read(file), damaged);
+}
+
+// A model that could not be read stood empty under the queries: the first one showed
+// "Unrecognized field", and Ctrl+S or Yes to the question on leaving it wrote it back with no field
+// (Fields=0, FieldID=0), broken also once the model was mended. While the model is unread no query is
+// saved, asked about, made, read back from SQL or built; mended, the queries read whole.
+TEST_F(EndToEndTest, NoQueryIsWrittenWhileTheModelCouldNotBeRead)
+{
+    const QString modelFile = Path("dmodels/nwind/struct.dbs");
+    const QString sample = Read("dmodels/nwind/struct.dbs");
+    const QDir folder(Path("dmodels/nwind"));
+    const auto queryFiles = [&] {
+        QStringList texts;
+        for (const QString& name : folder.entryList({"*.qry"}, QDir::Files, QDir::Name))
+            texts << name + "\n" + Read("dmodels/nwind/" + name);
+        return texts;
+    };
+    const QStringList before = queryFiles();
+    Write("german.sql", "SELECT Orders.OrderID FROM Orders WHERE Orders.ShipCountry = 'Germany'");
+    const QString refused = "The data model file " + QDir::toNativeSeparators(modelFile)
+        + " could not be read: no query is saved or built without it";
+    const struct {
+        const char* Case;
+        std::function<void()> Make;
+    } cases[] = {
+        {"a newer version",
+            [&] {
+                Write(
+                    "dmodels/nwind/struct.dbs", QString(sample).replace("Version=3.5\r\n", "Version=99\r\n"));
+            }},
+        {"a link to a missing file", [&] { QFile::link(Path("gone.dbs"), modelFile); }},
+        {"no model file", [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        ASSERT_TRUE(QFile::remove(modelFile));
+        c.Make();
+        platform::ScriptedAnswers answers {platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK,
+            platform::IDOK, platform::IDOK, platform::IDOK};
+        Form.reset();
+        Open();
+        ASSERT_EQ(answers.Asked().size(), 1u);
+        EXPECT_TRUE(answers.AskedTexts()[0].contains(modelFile)) << answers.AskedTexts()[0].toStdString();
+        ASSERT_NE(Form->QBase->CurrentItem(), nullptr);
+        const QString first = Form->QBase->CurrentItem()->Name();
+        // A change of what the panel shows.
+        if (auto* row = qobject_cast<TSimpleCond*>(Form->QPanel->Root()->Rows(0)))
+            row->SetValue(1, "Changed");
+        Form->QPanel->Changed();
+        ASSERT_TRUE(Form->QPanel->Modified());
+        EXPECT_FALSE(Form->miSaveQuery->isEnabled());
+        EXPECT_FALSE(Form->miEditParams->isEnabled());
+        QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier);
+        Form->miSaveQuery->setEnabled(true);
+        Form->miSaveQuery->trigger();
+        Form->miBuildQuery->trigger();
+        EXPECT_EQ(ShownRows(), -1);
+        platform::Guarded([&] { Form->ParseSQLFile(Path("german.sql")); });
+        // Nor is a query made whose rows could never be saved: the dialog does not open.
+        EXPECT_FALSE(OpensADialog([&] { Form->miNewQuery->trigger(); }));
+        // Leaving the query and closing ask nothing.
+        Choose(
+            Form->cbCurQuery->itemText((Form->cbCurQuery->currentIndex() + 1) % Form->cbCurQuery->count()));
+        Choose(first);
+        EXPECT_TRUE(Form->close());
+        EXPECT_EQ(answers.AskedTexts().mid(1), QStringList({refused, refused, refused, refused}));
+        EXPECT_EQ(queryFiles(), before);
+    }
+    // Mended, the queries read and build whole.
+    QFile::remove(modelFile);
+    Write("dmodels/nwind/struct.dbs", sample);
+    Form.reset();
+    Open();
+    Choose("Countries with many Parcel Eagle orders");
+    Form->miBuildQuery->trigger();
+    EXPECT_EQ(ShownRows(), 4);
 }
 
 // A one-line description of megabytes froze the window for seconds while the word-wrapped label laid

@@ -187,6 +187,21 @@ TEST_F(MainFormTest, AFailureAtStartStillLeavesAWorkingWindow)
     EXPECT_TRUE(Form->SelectDataModel1->isEnabled());
 }
 
+// A gate library that cannot be loaded was named twice at one start: once by the panel's first
+// value list that asked it, and again when the open road connected the gate.
+TEST_F(MainFormTest, AGateThatCannotBeLoadedIsNamedOnceAtStart)
+{
+    ASSERT_TRUE(QFile::remove(Path("DBGates/Fendal.so")));
+    const QString missing = "Can not load DLL \"" + AppFolder() + "DBGates/Fendal.dll\"";
+    platform::ScriptedAnswers answers;
+    answers.OnUnanswered = [](const platform::ScriptedAnswers::Box&) {};
+    Open();
+    EXPECT_EQ(answers.AskedTexts(), QStringList {missing});
+    EXPECT_TRUE(Form->QPanel->Active());
+    Form->LoadDataModel();
+    EXPECT_EQ(answers.AskedTexts(), QStringList({missing, missing}));
+}
+
 // A struct.dbs that cannot be read is named at the start and never written over, through or in
 // place of: a link to a missing file was taken for no file and Edit Model Settings... wrote the
 // empty model at its target, a loop was replaced by a file, and a newer version was read as this

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -123,6 +124,42 @@ TEST_F(FendalTest, JoinQueryShowsEveryRowWithTheCaptions)
     FParent.resize(500, 120);
     FGate.RepaintResult();
     EXPECT_EQ(View()->geometry(), FParent.rect());
+}
+
+// Sums showed the noise of their binary additions ("4494.749999999999" where sqlite3 shows
+// 4494.75): a real is shown with the 15 significant digits sqlite3 shows.
+TEST_F(FendalTest, RealsAreShownAsSQLiteShowsThem)
+{
+    const int shown = FGate.ShowResult(&FParent,
+        {"SELECT ShipCountry, SUM(Freight), printf('%.15g', SUM(Freight)), printf('%.17g', SUM(Freight))",
+            "FROM Orders GROUP BY ShipCountry ORDER BY ShipCountry"},
+        {});
+    ASSERT_GT(shown, 5);
+    int noisy = 0;
+    for (int row = 0; row < shown; ++row) {
+        EXPECT_EQ(Cell(row, 1).toStdString(), Cell(row, 2).toStdString()) << Cell(row, 0).toStdString();
+        noisy += Cell(row, 2) != Cell(row, 3);
+    }
+    EXPECT_GT(noisy, 0) << "sums whose full digits differ from those sqlite3 shows";
+    FGate.ShowResult(&FParent, {"SELECT 2.5, 1.0, 1e20, 0.1 + 0.2, 7, 'x'"}, {});
+    EXPECT_EQ(QStringList({Cell(0, 0), Cell(0, 1), Cell(0, 2), Cell(0, 3), Cell(0, 4), Cell(0, 5)}),
+        QStringList({"2.5", "1", "1e+20", "0.3", "7", "x"}));
+}
+
+// A new result opened where the previous one had been scrolled to, on row 48 or further right.
+TEST_F(FendalTest, ANewResultStartsAtItsFirstRowAndColumn)
+{
+    FParent.show();
+    ASSERT_GT(FGate.ShowResult(&FParent, {"SELECT * FROM Orders"}, {}), 100);
+    QTableView* view = View();
+    view->scrollToBottom();
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    ASSERT_GT(view->verticalScrollBar()->value(), 0);
+    ASSERT_GT(view->horizontalScrollBar()->value(), 0);
+    ASSERT_GT(FGate.ShowResult(&FParent, {"SELECT * FROM Orders WHERE ShipCountry = 'Germany'"}, {}), 50);
+    EXPECT_EQ(View(), view);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
 }
 
 // Dates are kept as yyyy-mm-dd texts; the program writes month/day/year literals.

@@ -140,7 +140,8 @@ TEST_F(SubQueryFixture, TheResultFieldLabelOpensTheEditorForOneField)
 
 // Editing a condition's sub-query through the panel's hook: OK hands back the one-line SQL and
 // the options, and a change in the nested panel marks the outer query changed; Cancel keeps the
-// stored sub-query.
+// stored sub-query and, also after changes in the dialog, leaves the outer query unchanged (loading
+// the sub-query into the dialog once marked it modified).
 TEST_F(SubQueryFixture, TheConditionsSubQueryIsEditedInTheDialog)
 {
     Model->AddOperator("InSubQuery", "is in", TFieldTypes {ftInteger}, QString(), "@f in (@1)");
@@ -152,14 +153,23 @@ TEST_F(SubQueryFixture, TheConditionsSubQueryIsEditedInTheDialog)
     int changes = 0;
     Panel->OnChange = [&](TZQueryPanel*) { ++changes; };
 
-    const auto answer = [&](bool Confirm) {
-        QTimer::singleShot(0, [&, Confirm] {
+    // Touch: the Distinct box is clicked; Cancel also gets a new condition.
+    const auto answer = [&](bool Confirm, bool Touch = true) {
+        QTimer::singleShot(0, [&, Confirm, Touch] {
             auto* dialog = qobject_cast<TdlgSubQuery*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), "Unterabfrage");
             EXPECT_EQ(dialog->QPanel()->QResult()->ParamNumberBase(), Panel->QResult()->GetParamCount());
             EXPECT_FALSE(dialog->QPanel()->Appearance().Options().Contains(aoAllowParams));
-            dialog->DistinctBox()->click();
+            if (Touch)
+                dialog->DistinctBox()->click();
+            if (Touch && !Confirm) {
+                auto* nested
+                    = static_cast<TSimpleCond*>(dialog->QPanel()->AddCondition(dialog->QPanel()->Root()));
+                nested->SetField(Model->Fields()[1]);
+                nested->SetOperator(Model->OperatorByName("GreaterThan"));
+                nested->SetValue(1, "5");
+            }
             (Confirm ? dialog->findChild<QPushButton*>() : dialog->CancelButton())->click();
         });
     };
@@ -172,12 +182,20 @@ TEST_F(SubQueryFixture, TheConditionsSubQueryIsEditedInTheDialog)
     EXPECT_FALSE(row->SubQueryOptions().Contains(soSelectDistinct));
     EXPECT_GT(changes, 0);
 
-    answer(false);
     const QString kept = value;
-    row->EditSubQuery(nullptr, value, accept);
-    EXPECT_FALSE(accept);
-    EXPECT_EQ(value, kept);
-    EXPECT_FALSE(row->SubQueryOptions().Contains(soSelectDistinct));
+    const QStringList keptLines = row->SubQuery();
+    for (const bool touch : {false, true}) {
+        Panel->SetModified(false);
+        const int before = changes;
+        answer(false, touch);
+        row->EditSubQuery(nullptr, value, accept);
+        EXPECT_FALSE(accept);
+        EXPECT_EQ(value, kept);
+        EXPECT_EQ(row->SubQuery(), keptLines);
+        EXPECT_FALSE(row->SubQueryOptions().Contains(soSelectDistinct));
+        EXPECT_EQ(changes, before) << touch;
+        EXPECT_FALSE(Panel->Modified()) << touch;
+    }
 
     // A panel as deep as sub-queries nest makes none below it: dialog in dialog went on without
     // end, each level doubling the text that keeps the ones below.
