@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 
 namespace rtl {
 
@@ -69,11 +70,43 @@ bool LeadsNowhere(const QFileInfo& Info)
     return Info.isSymLink() && !Info.exists();
 }
 
+// Whether every surrogate of the text stands in a pair.
+bool PairedSurrogates(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate())
+            return false;
+        if (text[i].isHighSurrogate() && !(++i < text.size() && text[i].isLowSurrogate()))
+            return false;
+    }
+    return true;
+}
+
+// A text an editor saved as "Unicode" begins with the UTF-16 byte-order mark; read as bytes, each
+// of its characters would be two. An odd byte or a lone surrogate is no such text, and is not
+// guessed at.
+std::optional<QString> DecodeUtf16(QByteArrayView data)
+{
+    const bool little = data.startsWith("\xFF\xFE");
+    if (!little && !data.startsWith("\xFE\xFF"))
+        return std::nullopt;
+    if (data.size() % 2 != 0)
+        throw EConvertError(QStringLiteral("The text begins as UTF-16 but ends in an odd byte"));
+    QStringDecoder utf16(
+        little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+    QString text = utf16.decode(data.sliced(2));
+    if (utf16.hasError() || !PairedSurrogates(text))
+        throw EConvertError(QStringLiteral("The text begins as UTF-16 but holds a lone surrogate"));
+    return text;
+}
+
 }  // namespace
 
 QString DecodeFileText(const QByteArray& bytes)
 {
     QByteArrayView data(bytes);
+    if (std::optional<QString> text = DecodeUtf16(data))
+        return *std::move(text);
     if (data.startsWith("\xEF\xBB\xBF"))
         data = data.sliced(3);
     // Stateless, so a sequence cut off at the end counts as invalid instead of waiting for more.
@@ -113,7 +146,11 @@ QString ReadTextFile(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         RaiseFileError("Cannot read file \"%1\". %2", path, file.errorString());
-    return DecodeFileText(bytes);
+    try {
+        return DecodeFileText(bytes);
+    } catch (const EConvertError& e) {
+        RaiseFileError("Cannot read file \"%1\". %2", path, e.Message());
+    }
 }
 
 void WriteTextFile(const QString& path, const QString& text)
