@@ -436,6 +436,25 @@ TEST(QueryTextReadTest, CountsMustMatchTheSections)
             "Error in section RField1: Section [RField1] lies beyond Count of [RFields], which is missing"},
         {"field count empty while fields exist", main + fields({"Count="}, 1),
             "Error in section RField1: Section [RField1] lies beyond Count of [RFields], which is empty"},
+        // A blank after a number read as it does after the version; a value that is no number is
+        // named with its section and key.
+        {"blanks after numbers",
+            main
+                + QStringList {"[RFields]", "Count=1 ", "[RField1]", "Formula=@1", "Fields=1", "Sorting=1 ",
+                    "SortOrder=2 ", "[Row]", "RowType=1 ", "LinkType=1 ", "RowCount=1 ", "Enabled=0 ",
+                    "[Row1.]", "RowType=0 ", "Enabled=1 ", id + " ", "Operator=Equal", "SubQueryOptions=2 "},
+            "", 1, 1},
+        {"a row count that is no number", main + bracket("", "RowCount=2x"),
+            "Error in section Row: RowCount='2x' is not a valid integer value"},
+        {"a tab after a row type", main + QStringList {"[Row]", "RowType=1\t", "LinkType=1", "RowCount=0"},
+            "Error in section Row: RowType='1\t' is not a valid integer value"},
+        {"a field id that is no number",
+            main + bracket("", "RowCount=1") + QStringList {"[Row1.]", "RowType=0", "FieldID=x"},
+            "Error in section Row1.: FieldID='x' is not a valid integer value"},
+        {"a sort order that is no number", main + fields({"Count=1"}, 1) + QStringList {"SortOrder=1,5"},
+            "Error in section RField1: SortOrder='1,5' is not a valid integer value"},
+        {"a field count that is no number", main + fields({"Count=one"}, 1),
+            "Error in section RFields: Count='one' is not a valid integer value"},
         {"fields without [RFields]", main + field(1),
             "Error in section RField1: Section [RField1] lies beyond [RFields], which is missing"},
     };
