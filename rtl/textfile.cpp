@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <optional>
 
 namespace rtl {
 
@@ -82,22 +81,22 @@ bool PairedSurrogates(const QString& text)
     return true;
 }
 
+enum class Utf16 { None, Text, OddByte, LoneSurrogate };
+
 // A text an editor saved as "Unicode" begins with the UTF-16 byte-order mark; read as bytes, each
 // of its characters would be two. An odd byte or a lone surrogate is no such text, and is not
 // guessed at.
-std::optional<QString> DecodeUtf16(QByteArrayView data)
+Utf16 DecodeUtf16(QByteArrayView data, QString& text)
 {
     const bool little = data.startsWith("\xFF\xFE");
     if (!little && !data.startsWith("\xFE\xFF"))
-        return std::nullopt;
+        return Utf16::None;
     if (data.size() % 2 != 0)
-        throw EConvertError(QStringLiteral("The text begins as UTF-16 but ends in an odd byte"));
+        return Utf16::OddByte;
     QStringDecoder utf16(
         little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
-    QString text = utf16.decode(data.sliced(2));
-    if (utf16.hasError() || !PairedSurrogates(text))
-        throw EConvertError(QStringLiteral("The text begins as UTF-16 but holds a lone surrogate"));
-    return text;
+    text = utf16.decode(data.sliced(2));
+    return utf16.hasError() || !PairedSurrogates(text) ? Utf16::LoneSurrogate : Utf16::Text;
 }
 
 }  // namespace
@@ -105,8 +104,8 @@ std::optional<QString> DecodeUtf16(QByteArrayView data)
 QString DecodeFileText(const QByteArray& bytes)
 {
     QByteArrayView data(bytes);
-    if (std::optional<QString> text = DecodeUtf16(data))
-        return *std::move(text);
+    if (QString text; DecodeUtf16(data, text) == Utf16::Text)
+        return text;
     if (data.startsWith("\xEF\xBB\xBF"))
         data = data.sliced(3);
     // Stateless, so a sequence cut off at the end counts as invalid instead of waiting for more.
@@ -146,11 +145,13 @@ QString ReadTextFile(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         RaiseFileError("Cannot read file \"%1\". %2", path, file.errorString());
-    try {
-        return DecodeFileText(bytes);
-    } catch (const EConvertError& e) {
-        RaiseFileError("Cannot read file \"%1\". %2", path, e.Message());
-    }
+    QString text;
+    const Utf16 utf16 = DecodeUtf16(bytes, text);
+    if (utf16 == Utf16::OddByte || utf16 == Utf16::LoneSurrogate)
+        RaiseFileError("Cannot read file \"%1\". %2", path,
+            utf16 == Utf16::OddByte ? QStringLiteral("The text begins as UTF-16 but ends in an odd byte")
+                                    : QStringLiteral("The text begins as UTF-16 but holds a lone surrogate"));
+    return utf16 == Utf16::Text ? text : DecodeFileText(bytes);
 }
 
 void WriteTextFile(const QString& path, const QString& text)

@@ -773,6 +773,40 @@ struct NwindModel {
 
 const QString SampleFolder = QStringLiteral(NUV_SAMPLES_DIR "/dmodels/nwind/");
 
+void WriteBytes(const QString& Path, const QByteArray& Bytes)
+{
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Bytes);
+}
+
+// A panel on a model over the query files of Folder, and what opening them raised.
+struct FolderPanel {
+    TZQueryPanel Panel;
+    TZQueryFileBase Base;
+    QString Message;
+
+    FolderPanel(TZDBStructure& Model, const QString& Folder)
+    {
+        Panel.SetSaveTitles(false);
+        Panel.SetDbStruct(&Model);
+        Base.SetWorkDir(Folder);
+        Panel.SetQueryBase(&Base);
+        try {
+            Base.Open();
+        } catch (const rtl::Exception& e) {
+            Message = e.Message();
+        }
+    }
+    ~FolderPanel()
+    {
+        Panel.SetQueryBase(nullptr);
+        Panel.SetDbStruct(nullptr);
+    }
+    FolderPanel(const FolderPanel&) = delete;
+    FolderPanel& operator=(const FolderPanel&) = delete;
+};
+
 // The queries the program lists at its first start: each must open on the sample model and save
 // back to the same bytes.
 TEST(SampleQueriesTest, EverySampleQueryReadsAndWritesBackUnchanged)
@@ -859,10 +893,7 @@ TEST(SampleQueriesTest, ASampleWhoseCountsDoNotMatchItsSectionsIsRefused)
         if (c.CutAt >= 0) {
             QFile sample(SampleFolder + c.File);
             ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-            QFile cut(path);
-            ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-            cut.write(sample.readAll().left(c.CutAt));
-            cut.close();
+            WriteBytes(path, sample.readAll().left(c.CutAt));
             text = rtl::ReadTextFile(path);
         } else {
             rtl::StringList lines;
@@ -877,31 +908,18 @@ TEST(SampleQueriesTest, ASampleWhoseCountsDoNotMatchItsSectionsIsRefused)
             text = lines.Text();
             rtl::WriteTextFile(path, text);
         }
-        TZQueryPanel panel;
-        panel.SetSaveTitles(false);
-        panel.SetDbStruct(&nwind.Model);
-        TZQueryFileBase base;
-        base.SetWorkDir(folder.path());
-        panel.SetQueryBase(&base);
-        QString message;
-        try {
-            base.Open();
-        } catch (const EZQueryPanelError& e) {
-            message = e.Message();
-        }
-        EXPECT_EQ(message, QDir::toNativeSeparators(path) + ": " + c.Message);
-        EXPECT_EQ(panel.Root()->Count(), 0);
-        EXPECT_EQ(panel.QResult()->ResultFields().Count(), 0);
+        FolderPanel f(nwind.Model, folder.path());
+        EXPECT_EQ(f.Message, QDir::toNativeSeparators(path) + ": " + c.Message);
+        EXPECT_EQ(f.Panel.Root()->Count(), 0);
+        EXPECT_EQ(f.Panel.QResult()->ResultFields().Count(), 0);
         // Neither saved nor moved under another name.
-        TZQueryFileItem* item = base.CurrentItem();
+        TZQueryFileItem* item = f.Base.CurrentItem();
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->Unread());
         EXPECT_THROW(item->Save(), EZQueryBaseError);
         EXPECT_THROW(item->RenameFile("moved.qry"), EZQueryBaseError);
         EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath("moved.qry")));
         EXPECT_EQ(rtl::ReadTextFile(path), text);
-        panel.SetQueryBase(nullptr);
-        panel.SetDbStruct(nullptr);
     }
 }
 
@@ -939,23 +957,11 @@ TEST(SampleQueriesTest, AQueryFileOfAnotherKindIsRefusedAndOneInUtf16Read)
         SCOPED_TRACE(c.Name);
         QTemporaryDir folder;
         const QString path = QDir(folder.path()).filePath("query.qry");
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(c.Bytes);
-        }
-        TZQueryPanel panel;
-        panel.SetSaveTitles(false);
-        panel.SetDbStruct(&nwind.Model);
-        TZQueryFileBase base;
-        base.SetWorkDir(folder.path());
-        panel.SetQueryBase(&base);
-        QString message;
-        try {
-            base.Open();
-        } catch (const rtl::Exception& e) {
-            message = e.Message();
-        }
+        WriteBytes(path, c.Bytes);
+        FolderPanel f(nwind.Model, folder.path());
+        TZQueryPanel& panel = f.Panel;
+        TZQueryFileBase& base = f.Base;
+        const QString& message = f.Message;
         if (c.Message.isEmpty()) {
             EXPECT_EQ(message, "");
             ASSERT_EQ(base.Count(), 1);
@@ -980,8 +986,6 @@ TEST(SampleQueriesTest, AQueryFileOfAnotherKindIsRefusedAndOneInUtf16Read)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.Bytes);
-        panel.SetQueryBase(nullptr);
-        panel.SetDbStruct(nullptr);
     }
 }
 
