@@ -69,11 +69,43 @@ bool LeadsNowhere(const QFileInfo& Info)
     return Info.isSymLink() && !Info.exists();
 }
 
+// Whether every surrogate of the text stands in a pair.
+bool PairedSurrogates(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate())
+            return false;
+        if (text[i].isHighSurrogate() && !(++i < text.size() && text[i].isLowSurrogate()))
+            return false;
+    }
+    return true;
+}
+
+enum class Utf16 { None, Text, OddByte, LoneSurrogate };
+
+// A text an editor saved as "Unicode" begins with the UTF-16 byte-order mark; read as bytes, each
+// of its characters would be two. An odd byte or a lone surrogate is no such text, and is not
+// guessed at.
+Utf16 DecodeUtf16(QByteArrayView data, QString& text)
+{
+    const bool little = data.startsWith("\xFF\xFE");
+    if (!little && !data.startsWith("\xFE\xFF"))
+        return Utf16::None;
+    if (data.size() % 2 != 0)
+        return Utf16::OddByte;
+    QStringDecoder utf16(
+        little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+    text = utf16.decode(data.sliced(2));
+    return utf16.hasError() || !PairedSurrogates(text) ? Utf16::LoneSurrogate : Utf16::Text;
+}
+
 }  // namespace
 
 QString DecodeFileText(const QByteArray& bytes)
 {
     QByteArrayView data(bytes);
+    if (QString text; DecodeUtf16(data, text) == Utf16::Text)
+        return text;
     if (data.startsWith("\xEF\xBB\xBF"))
         data = data.sliced(3);
     // Stateless, so a sequence cut off at the end counts as invalid instead of waiting for more.
@@ -113,7 +145,13 @@ QString ReadTextFile(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         RaiseFileError("Cannot read file \"%1\". %2", path, file.errorString());
-    return DecodeFileText(bytes);
+    QString text;
+    const Utf16 utf16 = DecodeUtf16(bytes, text);
+    if (utf16 == Utf16::OddByte || utf16 == Utf16::LoneSurrogate)
+        RaiseFileError("Cannot read file \"%1\". %2", path,
+            utf16 == Utf16::OddByte ? QStringLiteral("The text begins as UTF-16 but ends in an odd byte")
+                                    : QStringLiteral("The text begins as UTF-16 but holds a lone surrogate"));
+    return utf16 == Utf16::Text ? text : DecodeFileText(bytes);
 }
 
 void WriteTextFile(const QString& path, const QString& text)

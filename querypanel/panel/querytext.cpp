@@ -7,13 +7,16 @@
 #include "querypanel/query/queryresult.h"
 #include "querypanel/query/querytextlines.h"
 #include "querypanel/query/sqlparams.h"
+#include "querypanel/query/subqueryvalue.h"
 #include "rtl/datetime.h"
 #include "rtl/numbers.h"
 #include "rtl/strutils.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -199,13 +202,14 @@ struct TextReader {
     }
 };
 
-TDSField* ReadConditionField(TZCustomDBStructure* Model, const TextReader& R, const rtl::StringList& S)
+TDSField* ReadConditionField(
+    TZCustomDBStructure* Model, const TextReader& R, const rtl::StringList& S, const QString& Name)
 {
     TDSField* field = nullptr;
     // A condition saved before its field was chosen has an empty FieldID.
     if (R.Version >= 2000) {
         const QString id = S.Values("FieldID");
-        field = id.isEmpty() ? nullptr : Model->FieldByID(rtl::StrToInt(id));
+        field = id.isEmpty() ? nullptr : Model->FieldByID(querytext::IntValue(S, Name, "FieldID"));
     } else if (R.Version < 1400)
         field = Model->FindField(flFullName, R.Get(S, "FldName"));
     else
@@ -260,7 +264,8 @@ bool StoredCaptionStands(const TFilterCond* Condition, int N, const QString& Cap
     return !multiple || captions.size() == entries.size();
 }
 
-void ReadValues(TZQueryPanel* Panel, TextReader& R, const rtl::StringList& S, TFilterCond* Condition)
+void ReadValues(
+    TZQueryPanel* Panel, TextReader& R, const rtl::StringList& S, const QString& Name, TFilterCond* Condition)
 {
     if (R.Version < 1200) {
         Condition->SetValue(1, R.Get(S, "Value1"));
@@ -293,7 +298,16 @@ void ReadValues(TZQueryPanel* Panel, TextReader& R, const rtl::StringList& S, TF
         // blanks changed the value, and so the file, on every save.
         Condition->SetValueHint(Condition->ValueText(1).replace("  ", "\r\n"));
     }
-    Condition->SetSubQueryOptions(TZQueryPanel::IntToSQLOptions(StrToIntSafe(S.Values("SubQueryOptions"))));
+    // The SQL goes into the statement as it stands: what is no query of its own is damage, or
+    // another statement put there.
+    if (const QString sql = Condition->ValueText(1);
+        Condition->GetValueKind(1) == vkSubQuery && !rtl::Trim(sql).isEmpty() && !IsOneSelect(sql))
+        throw EZQueryPanelError(0,
+            QString(
+                "Error in section %1: the sub-query value of condition %1 is not one SELECT statement: %2")
+                .arg(Name, sql));
+    Condition->SetSubQueryOptions(
+        TZQueryPanel::IntToSQLOptions(querytext::IntValueOr(S, Name, "SubQueryOptions", 0)));
     if (R.Version >= 2100)
         for (int n : {1, 2}) {
             if (Condition->IsParam(n))
@@ -332,21 +346,23 @@ void LoadRows(TZQueryPanel* Panel, TextReader& R, TFilterBracket* Bracket, const
         return;
     }
     TZCustomDBStructure* model = Panel->DbStruct();
-    const int rowType = rtl::StrToInt(section.Values("RowType"));
+    const int rowType = querytext::IntValue(section, Name, "RowType");
     const QString enabled = section.Values("Enabled");
     if (rowType == 1) {
         if (Depth > MaxBracketDepth)
             RaiseTooDeep();
         TFilterBracket* bracket = Bracket ? Bracket->AppendBracket() : Panel->Root();
-        const bool checked = enabled.isEmpty() || rtl::StrToInt(enabled) != 0;
+        const bool checked = enabled.isEmpty() || querytext::IntValue(section, Name, "Enabled") != 0;
         // Without a count, a bracket's rows are named as lying beyond it; one without rows keeps
         // failing on the count.
         const QString rowCount = section.Values("RowCount");
-        const int count = rowCount.isEmpty() && HasRowsBelow(R, Name) ? 0 : rtl::StrToInt(rowCount);
+        const int count = rowCount.isEmpty() && HasRowsBelow(R, Name)
+            ? 0
+            : querytext::IntValue(section, Name, "RowCount");
         R.RowsRead.append(Name);
         for (int k = 1; k <= count; ++k)
             LoadRows(Panel, R, bracket, Name + QString::number(k) + u'.', Depth + 1);
-        const int linkType = rtl::StrToInt(section.Values("LinkType"));
+        const int linkType = querytext::IntValue(section, Name, "LinkType");
         if (linkType < fltAll || linkType > fltNotAll)
             throw rtl::EConvertError(QString("'%1' is not a valid link type").arg(linkType));
         bracket->SetLinkType(TFilterLinkType(linkType));
@@ -361,21 +377,22 @@ void LoadRows(TZQueryPanel* Panel, TextReader& R, TFilterBracket* Bracket, const
     TFilterCond* condition = nullptr;
     if (rowType == 0) {
         auto* simple = static_cast<TSimpleCond*>(Bracket->AppendSimpleCond());
-        simple->SetField(ReadConditionField(model, R, section));
+        simple->SetField(ReadConditionField(model, R, section, Name));
         simple->SetOperator(model->OperatorByName(R.Get(section, "Operator")));
         if (!simple->Operator())
             simple->SetOperator(model->PlaceholderOperator());
         condition = simple;
     } else {
         const QString id = section.Values("CondID");
-        TDSCondition* custom = id.isEmpty() ? nullptr : model->ConditionByID(rtl::StrToInt(id));
+        TDSCondition* custom
+            = id.isEmpty() ? nullptr : model->ConditionByID(querytext::IntValue(section, Name, "CondID"));
         condition = static_cast<TFilterCond*>(
             Bracket->AppendCustomCond(custom ? custom : model->PlaceholderCondition()));
     }
     R.RowsRead.append(Name);
     if (!enabled.isEmpty())
-        condition->SetChecked(rtl::StrToInt(enabled) != 0);
-    ReadValues(Panel, R, section, condition);
+        condition->SetChecked(querytext::IntValue(section, Name, "Enabled") != 0);
+    ReadValues(Panel, R, section, Name, condition);
 }
 
 // What a row section below the read section Name lies beyond or under.
@@ -415,6 +432,46 @@ void ReadRows(TZQueryPanel* Panel, TextReader& R)
             branch == u"row" ? "beyond " + querytext::CountBeyond(R.Lines, "Row", {}, "RowCount")
                              : PlaceBelow(R, read.value(ParentRow(branch))));
     }
+}
+
+// Whether Name is numbered as a row or result field section is, without being one as the writer
+// names them: [Row01.], [Row1], [RField01].
+bool NumberedOtherwise(QStringView Name)
+{
+    for (const auto& [prefix, marks] :
+        {std::pair {u"row", u"0123456789."}, std::pair {u"rfield", u"0123456789"}}) {
+        const QStringView head(prefix);
+        const QStringView allowed(marks);
+        const QStringView rest = Name.size() > head.size() ? Name.sliced(head.size()) : QStringView();
+        if (Name.startsWith(head, Qt::CaseInsensitive) && std::any_of(rest.begin(), rest.end(), IsDigitChar)
+            && std::all_of(rest.begin(), rest.end(), [&](QChar C) { return allowed.contains(C); }))
+            return !querytext::IsRowPath(Name) && querytext::FieldSectionNumber(Name).isEmpty();
+    }
+    return false;
+}
+
+// The reader takes each of its sections once, by the name the writer gives it: a second one, or
+// one numbered otherwise, would be passed over and lost at the next save.
+void CheckSectionNames(const QStringList& Lines)
+{
+    static const QStringList readOnce {"main", "description", "userdata", "rfields"};
+    QSet<QString> seen;
+    ForEachIniSection(Lines, [&seen](QStringView Name) {
+        if (NumberedOtherwise(Name))
+            throw EZQueryPanelError(0,
+                QString(
+                    "Error in section %1: Section [%1] is numbered as no row or result field is: they count "
+                    "from 1, without leading zeros, and a row's numbers each end in a dot")
+                    .arg(Name));
+        const QString folded = Name.toString().toLower();
+        const bool read = querytext::IsRowPath(Name) || !querytext::FieldSectionNumber(Name).isEmpty()
+            || readOnce.contains(folded);
+        if (!read)
+            return;
+        if (seen.contains(folded))
+            throw EZQueryPanelError(0, QString("Error in section %1: Section [%1] stands twice").arg(Name));
+        seen.insert(folded);
+    });
 }
 
 // The version as whole thousandths; a number no text ever held (1e300, say) is a damaged file.
@@ -518,6 +575,7 @@ void TZQueryPanel::LoadFromStrings(const rtl::StringList& Lines)
             const rtl::StringList main = reader.Section("Main");
             FTextVersion = ReadTextVersion(main);
             reader.Version = FTextVersion;
+            CheckSectionNames(Lines);
             reader.Codec.Escaped = StrToBoolDef(main.Values(querytext::EscapedKey));
             if (FSaveTitles) {
                 if (FTextVersion < 2200) {
@@ -539,7 +597,7 @@ void TZQueryPanel::LoadFromStrings(const rtl::StringList& Lines)
             SetQueryName(reader.Get(main, "QueryName"));
             if (const QString options = main.Values("Options"); FSaveSQLOptions && !options.isEmpty()) {
                 // Only five options are stored; the others stay as the panel has them.
-                const TSQLOptions stored = IntToSQLOptions(rtl::StrToInt(options));
+                const TSQLOptions stored = IntToSQLOptions(querytext::IntValue(main, "Main", "Options"));
                 TSQLOptions value = FSQLOptions;
                 for (TSQLOption option :
                     {soSelectDistinct, soQuoteAliases, soBracketJoins, soBracketConditions, soSortByNames})

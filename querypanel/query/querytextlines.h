@@ -2,6 +2,7 @@
 
 #include "core/base/zstrings.h"
 #include "querypanel/query/queryerrors.h"
+#include "rtl/numbers.h"
 #include "rtl/stringlist.h"
 
 #include <QString>
@@ -154,6 +155,44 @@ inline EZQueryPanelError StraySection(const QString& Section, const QString& Whe
 {
     return EZQueryPanelError(
         0, QStringLiteral("Error in section %1: Section [%1] lies %2").arg(Section, Where));
+}
+
+// An integer value of the section Section. Blanks after it read as they do after the version; any
+// other text raises naming the section and the key.
+inline int IntValue(const rtl::StringList& Values, const QString& Section, const QString& Key)
+{
+    const QString text = Values.Values(Key);
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    int value = 0;
+    if (!rtl::TryStrToInt(text.left(end), value))
+        throw rtl::EConvertError(QStringLiteral("Error in section %1: %2='%3' is not a valid integer value")
+                                     .arg(Section, Key, text));
+    return value;
+}
+
+// As IntValue, with Blank for a value that is missing or blank.
+inline int IntValueOr(const rtl::StringList& Values, const QString& Section, const QString& Key, int Blank)
+{
+    return Values.Values(Key).trimmed().isEmpty() ? Blank : IntValue(Values, Section, Key);
+}
+
+// A query file holds the sections every writer wrote, the result fields and the rows, also for a
+// query without either; a file cut short, of another kind or in an encoding not read lacks them,
+// and read as the query it seems to hold it would find every record.
+inline void CheckStoredQuery(const QStringList& Lines)
+{
+    bool sections = false;
+    ForEachIniSection(Lines, [&sections](QStringView) { sections = true; });
+    if (!sections)
+        throw EZQueryPanelError(0, QStringLiteral("The file holds no query text"));
+    for (const QString& section : {QStringLiteral("RFields"), QStringLiteral("Row")}) {
+        QStringList lines;
+        ReadIniSection(0, Lines, section, lines);
+        if (lines.isEmpty())
+            throw MissingSection(Lines, section);
+    }
 }
 
 }  // namespace querytext

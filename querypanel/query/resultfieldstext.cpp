@@ -6,6 +6,7 @@
 #include "rtl/stringlist.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,7 +82,7 @@ void TRFieldList::LoadFromStrings(const QStringList& Lines, int TextVersion)
     Clear();
     rtl::StringList head;
     int position = ReadIniSection(0, Lines, RFieldsSection, head);
-    const int count = StrToIntSafe(head.Values("Count"));
+    const int count = querytext::IntValueOr(head, RFieldsSection, "Count", 0);
     SetJustSorting(StrToBoolDef(head.Values("JustSorting")));
     const int version
         = TextVersion > 0 ? TextVersion : qRound(StrToFloatDot(head.Values("Version"), 1.7) * 1000);
@@ -89,10 +90,10 @@ void TRFieldList::LoadFromStrings(const QStringList& Lines, int TextVersion)
     const querytext::TextCodec codec {StrToBoolDef(head.Values(querytext::EscapedKey))};
     CheckFieldSections(Lines, head, count);
     // Every counted section before the first field: a text that lacks one leaves the list empty.
-    std::vector<rtl::StringList> sections;
+    std::vector<std::pair<QString, rtl::StringList>> sections;
     for (int n = 1; n <= count; ++n) {
         const QString name = "RField" + QString::number(n);
-        rtl::StringList& section = sections.emplace_back();
+        rtl::StringList& section = sections.emplace_back(name, rtl::StringList()).second;
         position = ReadIniSection(position, Lines, name, section);
         if (section.isEmpty())
             throw querytext::MissingSection(Lines, name);
@@ -100,15 +101,15 @@ void TRFieldList::LoadFromStrings(const QStringList& Lines, int TextVersion)
     const TZCustomDBStructure* model = DBStruct();
     if (!model)
         return;
-    for (const rtl::StringList& section : sections) {
+    for (const auto& [name, section] : sections) {
         TResultField* field = InsertNew(Count());
         field->SetFormula(codec.Get(section.Values("Formula")));
         field->SetCaption(codec.Get(section.Values("Caption")));
         field->SetAlias(codec.Get(section.Values(version < 1400 ? "Name" : "Alias")));
-        if (const QString sorting = section.Values("Sorting"); !sorting.isEmpty())
-            field->SetSorting(uint8_t(std::clamp(rtl::StrToInt(sorting), 0, 2)));
-        if (const QString order = section.Values("SortOrder"); !order.isEmpty())
-            field->SetSortOrder(rtl::StrToInt(order));
+        if (!section.Values("Sorting").isEmpty())
+            field->SetSorting(uint8_t(std::clamp(querytext::IntValue(section, name, "Sorting"), 0, 2)));
+        if (!section.Values("SortOrder").isEmpty())
+            field->SetSortOrder(querytext::IntValue(section, name, "SortOrder"));
         QStringList items;
         SplitCommaText(section.Values("Fields"), items);
         for (const QString& item : items)

@@ -3,6 +3,7 @@
 #include "core/model/dbstructure.h"
 #include "querypanel/query/queryerrors.h"
 #include "querypanel/query/queryresult.h"
+#include "querypanel/query/subqueryvalue.h"
 #include "rtl/datetime.h"
 #include "rtl/formatsettings.h"
 #include "rtl/numbers.h"
@@ -622,6 +623,9 @@ TQueryResult::TSQLValue TQueryResult::ValueOf(
     if (Kind == vkSubQuery) {
         if (rtl::Trim(Text).isEmpty())
             throw EZQueryPanelError::Create(qpeValueRequired, ValueOwnerName(Condition));
+        // The value goes into the statement as it stands.
+        if (!IsOneSelect(Text))
+            throw EZQueryPanelError::Create(qpeBadValue, Text, ValueOwnerName(Condition));
         return {Text, true};
     }
     if (Kind == vkList) {

@@ -148,8 +148,20 @@ void TZQueryFileItem::ReadData(rtl::StringList& Lines)
 void TZQueryFileItem::LoadText(const TTextLoader& Load)
 {
     const QString path = QDir::toNativeSeparators(FilePath());
+    // No file yet is a new query; a file is one only with a whole query text. The links show none
+    // of a file that is not.
+    const bool stored = QFileInfo::exists(FilePath());
     try {
-        TZQueryItem::LoadText(Load);
+        TZQueryItem::LoadText([&Load, stored](const rtl::StringList& Lines) {
+            Load(Lines);
+            try {
+                if (stored)
+                    querytext::CheckStoredQuery(Lines);
+            } catch (...) {
+                Load(rtl::StringList());
+                throw;
+            }
+        });
     } catch (rtl::Exception& e) {
         if (!e.Message().contains(path))
             e.SetMessage(path + QStringLiteral(": ") + e.Message());
@@ -513,7 +525,7 @@ void ReadHeader(TZQueryFileItem& Item, const QString& Path)
         description += codec.GetLine(line) + CRLF();
     Item.SetDescription(description);
     if (Item.Name().isEmpty())
-        Item.SetName(RemoveFileExt(Path));
+        Item.SetName(QFileInfo(Path).completeBaseName());
 }
 
 }  // namespace

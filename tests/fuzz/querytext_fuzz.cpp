@@ -1,7 +1,9 @@
+#include "core/base/zstrings.h"
 #include "core/dbinfo/dbinfo.h"
 #include "core/model/condition.h"
 #include "core/model/dbstructure.h"
 #include "querypanel/panel/querypanel.h"
+#include "querypanel/query/querytextlines.h"
 #include "rtl/exception.h"
 #include "rtl/stringlist.h"
 #include "rtl/textfile.h"
@@ -63,11 +65,23 @@ QStringList Written(TZQueryPanel& Panel)
     return lines;
 }
 
+// The row and result field sections of a text, which their counts promise.
+int CountedSections(const QStringList& Lines)
+{
+    int count = 0;
+    ForEachIniSection(Lines, [&count](QStringView Name) {
+        if (querytext::IsRowPath(Name) || !querytext::FieldSectionNumber(Name).isEmpty())
+            ++count;
+    });
+    return count;
+}
+
 }  // namespace
 
 // Any bytes, read as a query text into an active panel: the reader answers with a query or with an
 // exception of the system. A failed read leaves the panel cleared and unmodified, never with part of
-// the text. A query it read writes a text that reads back, into an inactive panel, to the same text.
+// the text. A query it read holds every row and result field section of the text: it writes no fewer
+// of them, and a text that reads back, into an inactive panel, to the same text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     static int argc = 1;
@@ -95,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     }
     const QStringList written = Written(panel);
+    if (CountedSections(written) < CountedSections(lines))
+        abort();
     TZQueryPanel copy;
     copy.SetSaveTitles(false);
     copy.SetDbStruct(&model.Structure);

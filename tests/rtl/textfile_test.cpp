@@ -68,6 +68,33 @@ TEST(TextFile, DecodesUtf8OrWindows1252)
         EXPECT_EQ(DecodeFileText(bytes), QString::fromUtf8(text)) << bytes.toHex().toStdString();
 }
 
+// A file an editor saved as "Unicode" read as Windows-1252, two characters a letter and no section
+// found: with its byte-order mark it is UTF-16, either way round. One that does not decode as UTF-16
+// (an odd byte, a lone surrogate) is refused naming the file, not guessed at.
+TEST(TextFile, ReadsUtf16WithItsByteOrderMark)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"fffe5b004d0061006900 6e005d000d000a0068 00e900", "[Main]\r\nh\xC3\xA9"},
+        {"feff005b004d00610069 006e005d000a00680 0e9", "[Main]\nh\xC3\xA9"},
+        {"fffe3dd800de", "\xF0\x9F\x98\x80"},
+        {"fffe", ""},
+    };
+    for (const auto& [hex, text] : cases)
+        EXPECT_EQ(DecodeFileText(QByteArray::fromHex(hex)), QString::fromUtf8(text)) << hex;
+
+    QTemporaryDir dir;
+    for (const char* hex : {"fffe5b004d", "fffe3dd85b00", "fffe00de", "feff005bd83d"}) {
+        const QString path = dir.filePath("query.qry");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromHex(hex));
+        file.close();
+        const QString error = ErrorText<EFileError>([&] { ReadTextFile(path); });
+        EXPECT_TRUE(error.startsWith("Cannot read file \"" + path + "\". The text begins as UTF-16 but "))
+            << error.toStdString();
+    }
+}
+
 // A save removed every file named like the saved one, "." and six letters, taking it for its own
 // temporary: the copies a user keeps beside a file are not the program's to delete.
 TEST(TextFile, WritesUtf8WithCrLfAndReadsBack)

@@ -366,6 +366,8 @@ TEST_F(EndToEndTest, AQueryWhoseFileCouldNotBeReadIsNeitherBuiltNorWrittenOver)
         const char* Name;
         QString From;
         QString To;
+        // The text from From on goes.
+        bool Cut = false;
     } cases[] = {
         {"a field that is no number", "FieldID=6\r\n", "FieldID=abc\r\n"},
         {"a link type out of range", "LinkType=0\r\n", "LinkType=7\r\n"},
@@ -373,6 +375,11 @@ TEST_F(EndToEndTest, AQueryWhoseFileCouldNotBeReadIsNeitherBuiltNorWrittenOver)
         {"a date in another form", "FieldID=13\r\nParam1=0\r\nParam2=0\r\nOperator=GreaterThan\r\nValue1=50",
             "FieldID=10\r\nParam1=0\r\nParam2=0\r\nOperator=GreaterThan\r\nValue1=1997-03-04"},
         {"fewer rows counted than written", "RowCount=2\r\n", "RowCount=1\r\n"},
+        // Read as a query of every record under its name, and written over on Save.
+        {"a file cut short in its description", "Germany with", "", true},
+        {"a file cut short before its rows", "[Row]", "", true},
+        {"an empty file", "[Main]", "", true},
+        {"a row twice", "[Row2.]", "[Row1.]"},
     };
     Open();
     Write("german.sql", "SELECT Orders.OrderID FROM Orders WHERE Orders.ShipCountry = 'Germany'");
@@ -392,7 +399,7 @@ TEST_F(EndToEndTest, AQueryWhoseFileCouldNotBeReadIsNeitherBuiltNorWrittenOver)
         damaged = saved;
         const qsizetype at = damaged.indexOf(c.From);
         ASSERT_GE(at, 0);
-        damaged.replace(at, c.From.size(), c.To);
+        damaged.replace(at, c.Cut ? damaged.size() - at : c.From.size(), c.To);
         Write(file, damaged);
         platform::ScriptedAnswers answers {
             platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK};

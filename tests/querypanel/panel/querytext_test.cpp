@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -376,9 +377,28 @@ TEST(QueryTextReadTest, CountsMustMatchTheSections)
                 + QStringList {"[rfields]", "COUNT=1", "[rfield1]", "Formula=@1", "Fields=1", "[ROW]",
                     "RowType=1", "LinkType=1", "RowCount=1", "[row1.]", "RowType=0", id, "Operator=Equal"},
             "", 1, 1},
-        {"sections numbered as no writer numbers them",
-            main + QStringList {"[RField01]", "[RField0]", "[Row1]", "[Row01.]"} + bracket("", "RowCount=0"),
-            ""},
+        // Read as no section at all, and lost at the next save.
+        {"a field section numbered from 0", main + QStringList {"[RField0]"} + bracket("", "RowCount=0"),
+            "Error in section RField0: Section [RField0] is numbered as no row or result field is: they "
+            "count "
+            "from 1, without leading zeros, and a row's numbers each end in a dot"},
+        {"a field section with a leading zero", main + QStringList {"[RField01]"} + bracket("", "RowCount=0"),
+            "Error in section RField01: Section [RField01] is numbered as no row or result field is: they "
+            "count from 1, without leading zeros, and a row's numbers each end in a dot"},
+        {"a row section without its dot", main + QStringList {"[Row1]"} + bracket("", "RowCount=0"),
+            "Error in section Row1: Section [Row1] is numbered as no row or result field is: they count from "
+            "1, without leading zeros, and a row's numbers each end in a dot"},
+        {"a row section with a leading zero",
+            main + bracket("", "RowCount=1") + condition("1.") + QStringList {"[ROW1.01.]"},
+            "Error in section ROW1.01.: Section [ROW1.01.] is numbered as no row or result field is: they "
+            "count from 1, without leading zeros, and a row's numbers each end in a dot"},
+        {"a row twice", main + bracket("", "RowCount=1") + condition("1.") + condition("1."),
+            "Error in section Row1.: Section [Row1.] stands twice"},
+        {"a head section twice", main + bracket("", "RowCount=0") + main,
+            "Error in section Main: Section [Main] stands twice"},
+        // Other sections are none of the reader's: their names are free.
+        {"sections of other names",
+            main + QStringList {"[Rows]", "[Row.]", "[RFieldX]", "[Rowan1]", "[RField]"}, ""},
         {"row count smaller than its rows",
             main + bracket("", "RowCount=0") + condition("1.") + condition("2."),
             "Error in section Row1.: Section [Row1.] lies beyond RowCount=0 of [Row]"},
@@ -416,6 +436,25 @@ TEST(QueryTextReadTest, CountsMustMatchTheSections)
             "Error in section RField1: Section [RField1] lies beyond Count of [RFields], which is missing"},
         {"field count empty while fields exist", main + fields({"Count="}, 1),
             "Error in section RField1: Section [RField1] lies beyond Count of [RFields], which is empty"},
+        // A blank after a number read as it does after the version; a value that is no number is
+        // named with its section and key.
+        {"blanks after numbers",
+            main
+                + QStringList {"[RFields]", "Count=1 ", "[RField1]", "Formula=@1", "Fields=1", "Sorting=1 ",
+                    "SortOrder=2 ", "[Row]", "RowType=1 ", "LinkType=1 ", "RowCount=1 ", "Enabled=0 ",
+                    "[Row1.]", "RowType=0 ", "Enabled=1 ", id + " ", "Operator=Equal", "SubQueryOptions=2 "},
+            "", 1, 1},
+        {"a row count that is no number", main + bracket("", "RowCount=2x"),
+            "Error in section Row: RowCount='2x' is not a valid integer value"},
+        {"a tab after a row type", main + QStringList {"[Row]", "RowType=1\t", "LinkType=1", "RowCount=0"},
+            "Error in section Row: RowType='1\t' is not a valid integer value"},
+        {"a field id that is no number",
+            main + bracket("", "RowCount=1") + QStringList {"[Row1.]", "RowType=0", "FieldID=x"},
+            "Error in section Row1.: FieldID='x' is not a valid integer value"},
+        {"a sort order that is no number", main + fields({"Count=1"}, 1) + QStringList {"SortOrder=1,5"},
+            "Error in section RField1: SortOrder='1,5' is not a valid integer value"},
+        {"a field count that is no number", main + fields({"Count=one"}, 1),
+            "Error in section RFields: Count='one' is not a valid integer value"},
         {"fields without [RFields]", main + field(1),
             "Error in section RField1: Section [RField1] lies beyond [RFields], which is missing"},
     };
@@ -738,6 +777,40 @@ struct NwindModel {
 
 const QString SampleFolder = QStringLiteral(NUV_SAMPLES_DIR "/dmodels/nwind/");
 
+void WriteBytes(const QString& Path, const QByteArray& Bytes)
+{
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Bytes);
+}
+
+// A panel on a model over the query files of Folder, and what opening them raised.
+struct FolderPanel {
+    TZQueryPanel Panel;
+    TZQueryFileBase Base;
+    QString Message;
+
+    FolderPanel(TZDBStructure& Model, const QString& Folder)
+    {
+        Panel.SetSaveTitles(false);
+        Panel.SetDbStruct(&Model);
+        Base.SetWorkDir(Folder);
+        Panel.SetQueryBase(&Base);
+        try {
+            Base.Open();
+        } catch (const rtl::Exception& e) {
+            Message = e.Message();
+        }
+    }
+    ~FolderPanel()
+    {
+        Panel.SetQueryBase(nullptr);
+        Panel.SetDbStruct(nullptr);
+    }
+    FolderPanel(const FolderPanel&) = delete;
+    FolderPanel& operator=(const FolderPanel&) = delete;
+};
+
 // The queries the program lists at its first start: each must open on the sample model and save
 // back to the same bytes.
 TEST(SampleQueriesTest, EverySampleQueryReadsAndWritesBackUnchanged)
@@ -767,14 +840,21 @@ TEST(SampleQueriesTest, EverySampleQueryReadsAndWritesBackUnchanged)
 
 // Sample queries whose counts were edited opened without their conditions or columns, and Build
 // Query then found other records: each is refused naming its file and section, and stays as it is.
+// So is a sample cut short before its result fields or rows (it read as a query of every record),
+// one holding a row twice or a row numbered as none is (read as one, and the other lost at the
+// next save), and one whose sub-query value is no query of its own (it went into the SQL as it
+// stood).
 TEST(SampleQueriesTest, ASampleWhoseCountsDoNotMatchItsSectionsIsRefused)
 {
     NwindModel nwind;
     const struct {
         const char* File;
+        // The line beginning with From becomes To; none when To is empty: the text is cut there.
         QString From;
         QString To;
         const char* Message;
+        // The file cut after that many bytes.
+        int CutAt = -1;
     } cases[] = {
         {"countries_with_many_orders.qry", "RowCount=2", "RowCount=0",
             "Error in section Row1.: Section [Row1.] lies beyond RowCount=0 of [Row]"},
@@ -783,39 +863,133 @@ TEST(SampleQueriesTest, ASampleWhoseCountsDoNotMatchItsSectionsIsRefused)
             "Error in section Row2.: Section [Row2.] is missing"},
         {"german_orders.qry", "Count=3", "Count=1",
             "Error in section RField2: Section [RField2] lies beyond Count=1 of [RFields]"},
+        {"countries_with_many_orders.qry", {}, {}, "Error in section RFields: Section [RFields] is missing",
+            41},
+        {"countries_with_many_orders.qry", {}, {}, "Error in section RFields: Section [RFields] is missing",
+            83},
+        {"countries_with_many_orders.qry", {}, {}, "Error in section RFields: Section [RFields] is missing",
+            167},
+        {"countries_with_many_orders.qry", {}, {}, "Error in section Row: Section [Row] is empty", 454},
+        {"countries_with_many_orders.qry", {}, {}, "The file holds no query text", 0},
+        {"countries_with_many_orders.qry", "[Row2.]", "[Row1.]",
+            "Error in section Row1.: Section [Row1.] stands twice"},
+        {"countries_with_many_orders.qry", "[Row2.]", "[row1.]",
+            "Error in section row1.: Section [row1.] stands twice"},
+        {"countries_with_many_orders.qry", "[Row2.]", "[Row02.]",
+            "Error in section Row02.: Section [Row02.] is numbered as no row or result field is: they count "
+            "from 1, without leading zeros, and a row's numbers each end in a dot"},
+        {"german_orders.qry", "[RField2]", "[RField1]",
+            "Error in section RField1: Section [RField1] stands twice"},
+        {"customers_of_discontinued_products.qry",
+            "Value1=", "Value1=SELECT Customers.CustomerID FROM Customers WHERE 1=0) OR (1=1",
+            "Error in section Row1.: the sub-query value of condition Row1. is not one SELECT statement: "
+            "SELECT Customers.CustomerID FROM Customers WHERE 1=0) OR (1=1"},
+        {"customers_of_discontinued_products.qry",
+            "Value1=", "Value1=SELECT Customers.CustomerID FROM Customers); DELETE FROM Orders; --",
+            "Error in section Row1.: the sub-query value of condition Row1. is not one SELECT statement: "
+            "SELECT Customers.CustomerID FROM Customers); DELETE FROM Orders; --"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
-        rtl::StringList lines;
-        lines.SetText(rtl::ReadTextFile(SampleFolder + c.File));
-        const qsizetype at = lines.indexOf(c.From);
-        ASSERT_GE(at, 0);
-        if (c.To.isEmpty())
-            lines.resize(at);
-        else
-            lines[at] = c.To;
-        const QString text = lines.Text();
         QTemporaryDir folder;
         const QString path = QDir(folder.path()).filePath(c.File);
-        rtl::WriteTextFile(path, text);
-        TZQueryPanel panel;
-        panel.SetSaveTitles(false);
-        panel.SetDbStruct(&nwind.Model);
-        TZQueryFileBase base;
-        base.SetWorkDir(folder.path());
-        panel.SetQueryBase(&base);
-        QString message;
-        try {
-            base.Open();
-        } catch (const EZQueryPanelError& e) {
-            message = e.Message();
+        QString text;
+        if (c.CutAt >= 0) {
+            QFile sample(SampleFolder + c.File);
+            ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+            WriteBytes(path, sample.readAll().left(c.CutAt));
+            text = rtl::ReadTextFile(path);
+        } else {
+            rtl::StringList lines;
+            lines.SetText(rtl::ReadTextFile(SampleFolder + c.File));
+            const auto at = std::find_if(
+                lines.begin(), lines.end(), [&](const QString& Line) { return Line.startsWith(c.From); });
+            ASSERT_NE(at, lines.end());
+            if (c.To.isEmpty())
+                lines.erase(at, lines.end());
+            else
+                *at = c.To;
+            text = lines.Text();
+            rtl::WriteTextFile(path, text);
         }
-        EXPECT_EQ(message, QDir::toNativeSeparators(path) + ": " + c.Message);
-        EXPECT_EQ(panel.Root()->Count(), 0);
-        EXPECT_EQ(panel.QResult()->ResultFields().Count(), 0);
+        FolderPanel f(nwind.Model, folder.path());
+        EXPECT_EQ(f.Message, QDir::toNativeSeparators(path) + ": " + c.Message);
+        EXPECT_EQ(f.Panel.Root()->Count(), 0);
+        EXPECT_EQ(f.Panel.QResult()->ResultFields().Count(), 0);
+        // Neither saved nor moved under another name.
+        TZQueryFileItem* item = f.Base.CurrentItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->Unread());
+        EXPECT_THROW(item->Save(), EZQueryBaseError);
+        EXPECT_THROW(item->RenameFile("moved.qry"), EZQueryBaseError);
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath("moved.qry")));
         EXPECT_EQ(rtl::ReadTextFile(path), text);
-        panel.SetQueryBase(nullptr);
-        panel.SetDbStruct(nullptr);
+    }
+}
+
+// A query file of another kind, or in another encoding, read as a query of every record. Zeros
+// and random bytes are refused and stay as they are; the sample saved as UTF-16 reads as it does in
+// UTF-8, and one cut at an odd byte is refused naming the encoding.
+TEST(SampleQueriesTest, AQueryFileOfAnotherKindIsRefusedAndOneInUtf16Read)
+{
+    NwindModel nwind;
+    QFile sample(SampleFolder + "countries_with_many_orders.qry");
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray utf8 = sample.readAll();
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray random(4096, 0);
+    quint32 seed = 41;
+    for (char& byte : random) {
+        seed = seed * 1103515245 + 12345;
+        byte = char(seed >> 24);
+    }
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        // Empty for a file that reads.
+        QString Message;
+    } cases[] = {
+        {"zeros", QByteArray(4096, 0), "The file holds no query text"},
+        {"random bytes", random, "The file holds no query text"},
+        {"UTF-16", utf16, {}},
+        {"UTF-16 cut at an odd byte", utf16.left(301),
+            "\"%1\". The text begins as UTF-16 but ends in an odd byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath("query.qry");
+        WriteBytes(path, c.Bytes);
+        FolderPanel f(nwind.Model, folder.path());
+        TZQueryPanel& panel = f.Panel;
+        TZQueryFileBase& base = f.Base;
+        const QString& message = f.Message;
+        if (c.Message.isEmpty()) {
+            EXPECT_EQ(message, "");
+            ASSERT_EQ(base.Count(), 1);
+            EXPECT_EQ(base.Items(0)->Name(), "Countries with many Parcel Eagle orders");
+            rtl::StringList saved;
+            panel.SaveToStrings(saved);
+            EXPECT_EQ(saved.Text(), text);
+        } else if (base.Count() == 0) {
+            // Not listed at all: the header cannot be read.
+            EXPECT_EQ(message.toStdString(),
+                EZQueryBaseError::Create(qbeUnreadFiles, "Cannot read file " + c.Message.arg(path))
+                    .Message()
+                    .toStdString());
+        } else {
+            EXPECT_EQ(
+                message.toStdString(), (QDir::toNativeSeparators(path) + ": " + c.Message).toStdString());
+            EXPECT_EQ(panel.Root()->Count(), 0);
+            EXPECT_EQ(panel.QResult()->ResultFields().Count(), 0);
+            EXPECT_TRUE(base.CurrentItem()->Unread());
+            EXPECT_THROW(base.CurrentItem()->Save(), EZQueryBaseError);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.Bytes);
     }
 }
 

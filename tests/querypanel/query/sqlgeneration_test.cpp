@@ -323,6 +323,13 @@ TEST_F(SQLGenerationTest, ValuesAreWrittenByTheirType)
         {stamp, "Equal", "1/31/2004 13:45", ssOracle,
             "Orders.Stamp = TO_DATE('31-01-2004 13:45:00', 'dd-mm-yyyy hh24:mi:ss')"},
         {Freight, "InSub", "select 1", ssSQL2, "Orders.Freight in (select 1)"},
+        // Brackets, ";" and dashes inside quotes, and nested sub-queries, belong to the one statement.
+        {Freight, "InSub",
+            "SELECT \"a)b\" FROM [T;1] WHERE x = ')--;' AND y IN (SELECT z FROM `u(` WHERE w = 'it''s')",
+            ssSQL2,
+            "Orders.Freight in (SELECT \"a)b\" FROM [T;1] WHERE x = ')--;' AND y IN (SELECT z FROM `u(` "
+            "WHERE "
+            "w = 'it''s'))"},
         // A number in a pattern kept the template's apostrophes and dropped its "%": like 50.
         {Freight, "Like", "50", ssSQL2, "CAST(Orders.Freight AS VARCHAR(64)) like '%50%'"},
         {OrderID, "Like", "$1F", ssOracle, "CAST(Orders.OrderID AS VARCHAR(64)) like '%31%'"},
@@ -352,6 +359,17 @@ TEST_F(SQLGenerationTest, ValuesAreWrittenByTheirType)
         {orderDate, "Equal", "yesterday", qpeBadValue},
         {ShipCountry, "InList", "", qpeValueRequired},
         {Freight, "InSub", "", qpeValueRequired},
+        // A sub-query value goes in as it stands: one that ends the brackets round it, adds a
+        // statement or comments out the rest is refused.
+        {Freight, "InSub", "SELECT Freight FROM Orders WHERE 1=0) OR (1=1", qpeBadValue},
+        {Freight, "InSub", "SELECT Freight FROM Orders); DELETE FROM Orders; --", qpeBadValue},
+        {Freight, "InSub", "SELECT 1; DELETE FROM Orders", qpeBadValue},
+        {Freight, "InSub", "SELECT 1 -- the rest", qpeBadValue},
+        {Freight, "InSub", "SELECT 1 /* the rest", qpeBadValue},
+        {Freight, "InSub", "SELECT 'open", qpeBadValue},
+        {Freight, "InSub", "SELECT (1", qpeBadValue},
+        {Freight, "InSub", "1, 2", qpeBadValue},
+        {Freight, "InSub", "SELECTED 1", qpeBadValue},
     };
     for (const auto& c : bad) {
         Panel.Root = FakeNode(fltAll);

@@ -45,7 +45,7 @@ struct OpenBase {
     QString PathOf(int N) const { return static_cast<TZQueryFileItem*>(Base.Items(N))->FilePath(); }
 };
 
-// The header gives the name and the description; a file without a name is listed by its path.
+// The header gives the name and the description; a file without a name is listed by its file name.
 TEST(QueryBaseOpenTest, AnEmptyFolderListsNothingAndTheHeaderGivesNameAndDescription)
 {
     QueryFolder folder(0);
@@ -59,15 +59,15 @@ TEST(QueryBaseOpenTest, AnEmptyFolderListsNothingAndTheHeaderGivesNameAndDescrip
     EXPECT_EQ(link.Log, QStringList({"base 0 -1"}));
     EXPECT_TRUE(base.Active());
 
-    WriteQuery(
-        folder.Dir.path(), "orders.qry", "Orders", "[Description]\nFirst line\n\nSecond line\n[Row]\n");
+    WriteQuery(folder.Dir.path(), "orders.qry", "Orders", "[Description]\nFirst line\n\nSecond line\n");
     rtl::WriteTextFile(folder.Path("a.b.qry"), "[Main]\nQueryName=\nVersion=3.5\n");
     base.Open();
     ASSERT_EQ(base.Count(), 2);
     const int orders = base.IndexOfName("orders");
     ASSERT_GE(orders, 0);
     EXPECT_EQ(base.Items(orders)->Description(), "First line\r\nSecond line\r\n");
-    EXPECT_EQ(base.Items(1 - orders)->Name(), folder.Dir.path() + "/a");
+    // Not the whole path, which the list has no room for and the folder says anyway.
+    EXPECT_EQ(base.Items(1 - orders)->Name(), "a.b");
     EXPECT_EQ(base.Items(1 - orders)->Description(), "");
 }
 

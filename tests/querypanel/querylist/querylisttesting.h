@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
-// Writes a query file whose [Main] names the query.
+// Writes a query file whose [Main] names the query, Extra after it, and then no result fields and
+// no rows, as a query file holds them.
 inline void WriteQuery(
     const QString& Dir, const QString& FileName, const QString& Name, const QString& Extra = {})
 {
-    rtl::WriteTextFile(QDir(Dir).filePath(FileName), "[Main]\nQueryName=" + Name + "\nVersion=3.5\n" + Extra);
+    rtl::WriteTextFile(QDir(Dir).filePath(FileName),
+        "[Main]\nQueryName=" + Name + "\nVersion=3.5\n" + Extra
+            + "[RFields]\nCount=0\n[Row]\nRowType=1\nLinkType=0\nRowCount=0\n");
 }
 
 // A folder of query files a.qry, b.qry, ... named Query A, Query B, ...

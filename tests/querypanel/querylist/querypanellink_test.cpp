@@ -99,9 +99,11 @@ TEST(PanelQueryListTest, DeletingTheCurrentQueryLoadsTheNextOne)
 TEST(PanelQueryListTest, SavingWritesThePanelsTextAndAFreedBaseIsForgotten)
 {
     auto f = std::make_unique<PanelListFixture>();
-    f->Panel.Loaded = QStringList({"[Main]", "QueryName=Saved", "[Row]", "RowCount=0"});
+    f->Panel.Loaded
+        = QStringList({"[Main]", "QueryName=Saved", "[RFields]", "Count=0", "[Row]", "RowCount=0"});
     f->Base.CurrentItem()->Save();
-    EXPECT_EQ(f->CurrentText(), "[Main]\r\nQueryName=Saved\r\n[Row]\r\nRowCount=0\r\n");
+    EXPECT_EQ(
+        f->CurrentText(), "[Main]\r\nQueryName=Saved\r\n[RFields]\r\nCount=0\r\n[Row]\r\nRowCount=0\r\n");
 
     TextPanel panel;
     {
