@@ -273,13 +273,7 @@ std::optional<QString> NonValue(const TDSOperator* Op, const TNameList& Names, c
 // compares; empty for any other operand.
 QString CastColumn(const QString& Operand)
 {
-    if (!QStringView(Operand).trimmed().startsWith(u"cast", Qt::CaseInsensitive))
-        return {};
-    static const QRegularExpression cast(
-        QStringLiteral(R"(^\s*cast\s*\((.+)\s+as\s+varchar\s*\(\s*64\s*\)\s*\)\s*$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = cast.match(Operand);
-    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+    return TextCastColumn(Operand);
 }
 
 // Whether the query writes Field cast to text under Op: a number field, every "@f" of the
