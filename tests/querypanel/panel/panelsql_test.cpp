@@ -115,8 +115,11 @@ protected:
     // with MONEY as a number, for the statements that compare it with one. The sample script is
     // written for SQLite (it keeps texts longer than their VARCHAR, and it makes its rows with
     // SQLite's own functions).
+    // Skips the test without a cluster (run under pg_virtualenv).
     void LoadSampleIntoPostgreSQL()
     {
+        if (!psql::HasCluster())
+            GTEST_SKIP() << "no PostgreSQL cluster (run under pg_virtualenv)";
         static bool loaded = false;
         if (loaded)
             return;
@@ -626,10 +629,8 @@ TEST_F(PanelSQLTest, AListOfDatesReadBackShowsItsDatesAndEnterKeepsThem)
 // bind, so each parameter goes in as the literal of its formatted value.
 TEST_F(PanelSQLTest, BuiltStatementsRunOnPostgreSQL)
 {
-    if (!psql::HasCluster())
-        GTEST_SKIP() << "no PostgreSQL cluster (run under pg_virtualenv)";
     LoadSampleIntoPostgreSQL();
-    if (HasFatalFailure())
+    if (IsSkipped() || HasFatalFailure())
         return;
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.Name);
@@ -645,10 +646,8 @@ TEST_F(PanelSQLTest, BuiltStatementsRunOnPostgreSQL)
 
 TEST_F(PanelSQLTest, ANumberInAPatternFindsTheRowsWhoseDigitsHoldItOnPostgreSQL)
 {
-    if (!psql::HasCluster())
-        GTEST_SKIP() << "no PostgreSQL cluster (run under pg_virtualenv)";
     LoadSampleIntoPostgreSQL();
-    if (HasFatalFailure())
+    if (IsSkipped() || HasFatalFailure())
         return;
     ExpectTheOrdersWhoseDigitsMatch([](const QString& SQL) {
         bool ok = false;
