@@ -539,6 +539,29 @@ TEST_F(PanelSQLTest, ANumberInAPatternFindsTheRowsWhoseDigitsHoldIt)
     });
 }
 
+// A query file holds the value as typed: it reads back and is sought so, and a stored form that no
+// number's text holds still reads, and is refused, named, when the query is built.
+TEST_F(PanelSQLTest, AStoredNumberPatternKeepsTheDigitsAsTyped)
+{
+    Cond("Freight", "Contains", ".5");
+    rtl::StringList text;
+    Panel.SaveToStrings(text);
+    EXPECT_EQ(text.Values("Value1"), ".5");
+    Panel.LoadFromStrings(text);
+    EXPECT_TRUE(Build(ssSQL2).contains("like '%.5%'")) << Build(ssSQL2).toStdString();
+    text.SetValues("Value1", "1e3");
+    Panel.LoadFromStrings(text);
+    ASSERT_EQ(Panel.Root()->Count(), 1);
+    EXPECT_EQ(static_cast<TFilterCond*>(Panel.Root()->Rows(0))->ValueText(1), "1e3");
+    try {
+        Build(ssSQL2);
+        ADD_FAILURE() << "built";
+    } catch (const EZQueryPanelError& e) {
+        EXPECT_EQ(e.ErrorCode(), qpeBadValue);
+        EXPECT_TRUE(QString(e.what()).contains("'1e3'")) << e.what();
+    }
+}
+
 // Reading SQL back, a date under the model's date format comes out in the locale's form whatever
 // the field's type, and a text that does not fit the format is a conversion error, never a date;
 // the panel's value operations give what the statement holds.
