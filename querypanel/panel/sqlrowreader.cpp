@@ -86,19 +86,6 @@ QStringList SQLListItems(const QString& List)
     return items;
 }
 
-// The column of CAST(column AS VARCHAR(64)), as the query writes a number column that LIKE
-// compares; empty for any other operand.
-QString CastColumn(const QString& Operand)
-{
-    if (!QStringView(Operand).trimmed().startsWith(u"cast", Qt::CaseInsensitive))
-        return {};
-    static const QRegularExpression cast(
-        QStringLiteral(R"(^\s*cast\s*\((.+)\s+as\s+varchar\s*\(\s*64\s*\)\s*\)\s*$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = cast.match(Operand);
-    return match.hasMatch() ? match.captured(1).trimmed() : QString();
-}
-
 // Whether the query writes Field cast to text under Op: a number field, every "@f" of the
 // template compared by LIKE. Elsewhere the cast would compare texts where the row compares numbers.
 bool CastFor(const TDSField* Field, const TDSOperator* Op)
@@ -393,7 +380,7 @@ void TSQLRowReader::MissingField(const QString& Expression) const
 
 void TSQLRowReader::ReadCondition(TFilterBracket* Bracket, const TSQLCondition* Condition, bool Having)
 {
-    const QString cast = CastColumn(Condition->LeftExpr());
+    const QString cast = TextCastColumn(Condition->LeftExpr());
     const QString name = Qualified(ModelColumnNames(cast.isEmpty() ? Condition->LeftExpr() : cast));
     TDSField* field = FindField(name);
     if (!field && !IsColumnName(name))

@@ -114,12 +114,16 @@ private:
     bool FOldStyleJoins = false;
 };
 
-// A number column that LIKE compares with a pattern is written as text, TextCast of its name:
-// PostgreSQL has no LIKE on numbers, and every dialect takes the standard CAST (VARCHAR with a
-// length, as Oracle needs one). FieldsBeforeLike counts the places of Template that do so ("@f
-// like", "@f not like").
+// A number column that LIKE compares with a pattern is written as text, TextCast of its name, which
+// gives the number's digits: PostgreSQL has no LIKE on numbers, and every dialect takes the standard
+// CAST (VARCHAR with a length, as Oracle needs one). Through NUMERIC first, since PostgreSQL writes
+// MONEY with its currency sign ("$102.50"); not in Oracle, whose NUMERIC without a scale rounds to
+// whole numbers. TextCastColumn is its inverse: the column of an operand TextCast wrote in any
+// dialect, else empty. FieldsBeforeLike counts the places of Template that do so ("@f like", "@f
+// not like").
 bool IsNumberField(const TDSField* Field);
-QString TextCast(const QString& Name);
+QString TextCast(const QString& Name, TSQLSyntax Syntax);
+QString TextCastColumn(const QString& Operand);
 int FieldsBeforeLike(const QString& Template);
 
 // The text a placeholder of Template stands in: the whole string literal it lies in, quotes

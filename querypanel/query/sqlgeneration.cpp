@@ -342,11 +342,11 @@ const QRegularExpression& FieldBeforeLike()
 }
 
 template <typename TRules>
-void CastBeforeLike(const QString& Template, const QString& Name, TRules& Rules)
+void CastBeforeLike(const QString& Template, const QString& Name, TSQLSyntax Syntax, TRules& Rules)
 {
     if (!Template.contains(QStringLiteral("like"), Qt::CaseInsensitive))
         return;
-    const QString cast = TextCast(Name);
+    const QString cast = TextCast(Name, Syntax);
     auto matches = FieldBeforeLike().globalMatch(Template);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
@@ -367,6 +367,20 @@ bool IsPattern(QStringView Span, QStringView Slot)
     return false;
 }
 
+// A number goes into a LIKE pattern as typed, so that the pattern seeks the digits the user wrote
+// (".5", "3.50"), which the number's own text would not keep. Blanks around it go, and the locale's
+// decimal separator becomes the "." of the column's text. Empty for a form that text never holds
+// ("1e3", "$1F", "+5"): its pattern would match no row whatever the data.
+QString PatternDigits(const QString& Typed)
+{
+    QString digits = rtl::Trim(Typed);
+    const QChar separator = rtl::formatSettings().DecimalSeparator;
+    if (separator != u'.')
+        digits.replace(separator, u'.');
+    static const QRegularExpression columnText(QStringLiteral("^-?[0-9]*\\.?[0-9]*$"));
+    return columnText.match(digits).hasMatch() ? digits : QString();
+}
+
 // "@1", "@2", ... without making the text for every condition.
 QString Slot(int N)
 {
@@ -383,9 +397,30 @@ bool IsNumberField(const TDSField* Field)
     return IntegerTypes.Contains(Field->FieldType()) || DecimalTypes.Contains(Field->FieldType());
 }
 
-QString TextCast(const QString& Name)
+QString TextCast(const QString& Name, TSQLSyntax Syntax)
 {
-    return QStringLiteral("CAST(") + Name + QStringLiteral(" AS VARCHAR(64))");
+    if (Syntax == ssOracle)
+        return QStringLiteral("CAST(") + Name + QStringLiteral(" AS VARCHAR(64))");
+    return QStringLiteral("CAST(CAST(") + Name + QStringLiteral(" AS NUMERIC) AS VARCHAR(64))");
+}
+
+QString TextCastColumn(const QString& Operand)
+{
+    // Asked of every condition read back: most are no cast at all.
+    if (!QStringView(Operand).trimmed().startsWith(u"cast", Qt::CaseInsensitive))
+        return {};
+    constexpr auto options
+        = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+    static const QRegularExpression toText(
+        QStringLiteral(R"(^\s*cast\s*\((.+)\s+as\s+varchar\s*\(\s*64\s*\)\s*\)\s*$)"), options);
+    static const QRegularExpression toNumber(
+        QStringLiteral(R"(^cast\s*\((.+)\s+as\s+numeric\s*\)$)"), options);
+    const QRegularExpressionMatch text = toText.match(Operand);
+    if (!text.hasMatch())
+        return {};
+    const QString cast = text.captured(1).trimmed();
+    const QRegularExpressionMatch number = toNumber.match(cast);
+    return number.hasMatch() ? number.captured(1).trimmed() : cast;
 }
 
 int FieldsBeforeLike(const QString& Template)
@@ -553,9 +588,13 @@ QString TQueryResult::ConditionText(const TConditionInput& Condition, const TPar
             if (IsPattern(span, slot) && !value.Text.contains(u'(')) {
                 // A number goes into a pattern ('%@1%'): the bare number would drop the pattern and
                 // compare with the number alone.
-                const bool literal = value.Text.startsWith(u'\'');
-                rules.push_back(
-                    {slot, literal ? value.Text.mid(1, value.Text.size() - 2) : value.Text, false, 1});
+                const bool number = IntegerTypes.Contains(input.Type) || DecimalTypes.Contains(input.Type);
+                const QString inPattern = number   ? PatternDigits(text)
+                    : value.Text.startsWith(u'\'') ? value.Text.mid(1, value.Text.size() - 2)
+                                                   : value.Text;
+                if (number && inPattern.isEmpty())
+                    throw EZQueryPanelError::Create(qpeBadValue, text, ValueOwnerName(Condition.Node));
+                rules.push_back({slot, inPattern, false, 1});
                 rules.push_back({slot, value.Text, false, 2});
             } else {
                 rules.push_back({span, value.Text});
@@ -578,7 +617,7 @@ QString TQueryResult::ConditionText(const TConditionInput& Condition, const TPar
         }
         rules.push_back({u"@f", name, true});
         if (IsNumberField(field))
-            CastBeforeLike(sqlTemplate, name, rules);
+            CastBeforeLike(sqlTemplate, name, FPanel->SQLSyntax(), rules);
     }
     // "@t" and "@m" name a table as FROM does, without hints; with its alias where the template
     // gives none of its own, so that "@f" in a sub-select over it names the sub-select's table.

@@ -14,6 +14,7 @@
 #include "tests/querypanel/query/psql.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -109,12 +110,132 @@ protected:
         return count;
     }
 
+    // The sample's tables with their own types (MONEY kept: PostgreSQL writes it "$102.50") and the
+    // rows of the database the build made, once a run; and the same in the schema psql::NumberMoney
+    // with MONEY as a number, for the statements that compare it with one. The sample script is
+    // written for SQLite (it keeps texts longer than their VARCHAR, and it makes its rows with
+    // SQLite's own functions).
+    // Skips the test without a cluster (run under pg_virtualenv).
+    void LoadSampleIntoPostgreSQL()
+    {
+        if (!psql::HasCluster())
+            GTEST_SKIP() << "no PostgreSQL cluster (run under pg_virtualenv)";
+        static bool loaded = false;
+        if (loaded)
+            return;
+        const QString source
+            = rtl::ReadTextFile(QStringLiteral(NUV_SOURCE_DIR) + "/samples/dmodels/nwind/nwind.sql");
+        QString tables;
+        auto creates = QRegularExpression("CREATE TABLE [^;]*;").globalMatch(source);
+        while (creates.hasNext())
+            tables += creates.next().captured() + "\n";
+        tables.replace(QRegularExpression("VARCHAR\\(\\d+\\)"), "TEXT");
+        QString rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "panelsql");
+            db.setDatabaseName(AppDir + "/dmodels/nwind/nwind.sqlite");
+            ASSERT_TRUE(db.open());
+            for (const QString& table : db.tables(QSql::Tables)) {
+                QSqlQuery query(db);
+                ASSERT_TRUE(query.exec("SELECT * FROM \"" + table + "\""));
+                while (query.next()) {
+                    QStringList values;
+                    for (int i = 0; i < query.record().count(); ++i) {
+                        const QVariant value = query.value(i);
+                        values << (value.isNull() ? QStringLiteral("NULL")
+                                                  : "'" + value.toString().replace("'", "''") + "'");
+                    }
+                    rows += "INSERT INTO \"" + table + "\" VALUES (" + values.join(", ") + ");\n";
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase("panelsql");
+        // SQLite keeps the names as written; PostgreSQL folds the unquoted ones of the tables.
+        rows.replace(QRegularExpression("INSERT INTO \"([A-Za-z]+)\""), "INSERT INTO \\1");
+        const QString script = tables + rows + "CREATE SCHEMA " + psql::NumberMoney + ";\nSET search_path TO "
+            + psql::NumberMoney + ";\n" + QString(tables).replace("MONEY", "DOUBLE PRECISION") + rows;
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(script.toUtf8());
+        file.flush();
+        bool ok = false;
+        psql::Run({}, ok, file.fileName());
+        ASSERT_TRUE(ok);
+        loaded = true;
+    }
+
+    // Number patterns ("contains", "starts with") built over the sample, each with the orders it
+    // must find: those whose number, written in its digits, holds the typed text (".5" in 102.5,
+    // "00" in 10300). Ids runs a statement and gives its OrderIDs in order.
+    void ExpectTheOrdersWhoseDigitsMatch(const std::function<QStringList(const QString&)>& Ids)
+    {
+        QMap<int, QString> freight;
+        QMap<int, QString> number;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "panelsql");
+            db.setDatabaseName(AppDir + "/dmodels/nwind/nwind.sqlite");
+            ASSERT_TRUE(db.open());
+            QSqlQuery rows(db);
+            ASSERT_TRUE(rows.exec("SELECT OrderID, Freight FROM Orders"));
+            while (rows.next()) {
+                const int id = rows.value(0).toInt();
+                number[id] = QString::number(id);
+                if (rows.value(1).isNull())
+                    continue;
+                // An amount of cents, without the zeros no digit of the typed texts below needs.
+                QString digits = QString::number(rows.value(1).toDouble(), 'f', 2);
+                while (digits.endsWith(u'0'))
+                    digits.chop(1);
+                if (digits.endsWith(u'.'))
+                    digits.chop(1);
+                freight[id] = digits;
+            }
+        }
+        QSqlDatabase::removeDatabase("panelsql");
+        const struct {
+            const char* Field;
+            const char* Operator;
+            QString Typed;
+            const QMap<int, QString>& Digits;
+        } cases[] = {
+            // Written '%0.5%', which found 7 orders of the 83 whose freight holds ".5".
+            {"Freight", "Contains", ".5", freight},
+            {"Freight", "NotContains", ".5", freight},
+            // PostgreSQL wrote a MONEY column "$102.50", which starts with no digit.
+            {"Freight", "StartsWith", "102", freight},
+            {"Freight", "StartsWith", "5", freight},
+            // Written '%0%'.
+            {"Order number", "Contains", "00", number},
+            {"Order number", "NotStartsWith", "1025", number},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Field) + " " + c.Operator + " " + c.Typed.toStdString());
+            const QString op = c.Operator;
+            QStringList expected;
+            for (auto row = c.Digits.cbegin(); row != c.Digits.cend(); ++row) {
+                const bool holds = op.endsWith("Contains") ? row.value().contains(c.Typed)
+                                                           : row.value().startsWith(c.Typed);
+                if (holds != op.startsWith("Not"))
+                    expected << QString::number(row.key());
+            }
+            ASSERT_FALSE(expected.isEmpty());
+            for (const TSQLSyntax syntax : {ssSQL2, ssSQL1}) {
+                Panel.Clear();
+                Cond(c.Field, c.Operator, c.Typed);
+                const QString sql = Build(syntax);
+                EXPECT_EQ(Ids(sql), expected) << sql.toStdString();
+            }
+        }
+    }
+
     struct Case {
         const char* Name;
         std::function<void()> Compose;
         const char* Hand;
         bool OuterLink = false;
         bool Bound = false;
+        // Compares Freight, MONEY in the sample, with a number, which PostgreSQL refuses.
+        bool MoneyWithNumber = false;
     };
     std::vector<Case> Cases();
     // A fresh query: no rows, no result fields, the default options, the sample's aliases and inner
@@ -144,13 +265,13 @@ std::vector<PanelSQLTest::Case> PanelSQLTest::Cases()
                 Cond("Freight", "LessThan", "50");
                 Cond("Order number", "GreaterThan", "10300");
             },
-            "SELECT * FROM Orders WHERE Freight < 50 AND OrderID > 10300"},
+            "SELECT * FROM Orders WHERE Freight < 50 AND OrderID > 10300", false, false, true},
         {"or-equal bounds",
             [&] {
                 Cond("Freight", "LessOrEqual", "100.5");
                 Cond("Freight", "GreaterOrEqual", "10");
             },
-            "SELECT * FROM Orders WHERE Freight <= 100.5 AND Freight >= 10"},
+            "SELECT * FROM Orders WHERE Freight <= 100.5 AND Freight >= 10", false, false, true},
         {"null", [&] { Cond("Shipped date", "IsNull"); }, "SELECT * FROM Orders WHERE ShippedDate IS NULL"},
         {"starts with and contains",
             [&] {
@@ -194,7 +315,7 @@ std::vector<PanelSQLTest::Case> PanelSQLTest::Cases()
             "SELECT * FROM Orders JOIN Employees USING (EmployeeID) WHERE Employees.HireDate IN "
             "('1992-05-01','1996-01-22')"},
         {"not between", [&] { Cond("Freight", "NotBetween", "10", "100"); },
-            "SELECT * FROM Orders WHERE NOT Freight BETWEEN 10 AND 100"},
+            "SELECT * FROM Orders WHERE NOT Freight BETWEEN 10 AND 100", false, false, true},
         {"none of a nested bracket",
             [&] {
                 TFilterBracket* bracket = Panel.AddBracket(Panel.Root());
@@ -206,7 +327,8 @@ std::vector<PanelSQLTest::Case> PanelSQLTest::Cases()
                 Cond("Freight", "GreaterThan", "20");
             },
             "SELECT * FROM Orders WHERE NOT (ShipCountry = 'Germany' OR ShipCountry = 'France') AND Freight "
-            "> 20"},
+            "> 20",
+            false, false, true},
         {"inner join over two tables", [&] { Cond("Country", "Equal", "Germany"); },
             "SELECT * FROM Orders JOIN Customers USING (CustomerID) WHERE Customers.Country = 'Germany'"},
         {"three tables on a path", [&] { Cond("Category", "Equal", "Beverages"); },
@@ -249,7 +371,8 @@ std::vector<PanelSQLTest::Case> PanelSQLTest::Cases()
                 Result("sum(@1)", "Freight");
                 Cond("Total freight", "GreaterThan", "1000");
             },
-            "SELECT ShipCountry FROM Orders GROUP BY ShipCountry HAVING sum(Freight) > 1000"},
+            "SELECT ShipCountry FROM Orders GROUP BY ShipCountry HAVING sum(Freight) > 1000", false, false,
+            true},
         {"HAVING without a total among the result fields",
             [&] {
                 Result("@1", "Ship country", 1);
@@ -304,7 +427,8 @@ std::vector<PanelSQLTest::Case> PanelSQLTest::Cases()
                      "WHERE \"Orders\".Freight > 500"});
             },
             "SELECT d.Quantity, Orders.OrderID FROM Orders JOIN \"Order Details\" d ON d.OrderID = "
-            "Orders.OrderID WHERE Orders.Freight > 500"},
+            "Orders.OrderID WHERE Orders.Freight > 500",
+            false, false, true},
         {"sorting by numbers",
             [&] {
                 Result("@1", "Ship country", 2);
@@ -355,7 +479,7 @@ std::vector<PanelSQLTest::Case> PanelSQLTest::Cases()
                 Panel.QResult()->Params()[0]->SetValue("erm");
                 Panel.QResult()->Params()[1]->SetValue("30");
             },
-            "SELECT * FROM Orders WHERE ShipCountry LIKE '%erm%' AND Freight > 30", false, true},
+            "SELECT * FROM Orders WHERE ShipCountry LIKE '%erm%' AND Freight > 30", false, true, true},
         {"sub-query value",
             [&] {
                 TdlgSubQuery dialog;
@@ -396,6 +520,45 @@ TEST_F(PanelSQLTest, BuiltStatementsRunWithTheRowsOfHandWrittenSQL)
                 EXPECT_EQ(Build(syntax).toStdString(), sql.toStdString());
             }
         }
+    }
+}
+
+// A number under "contains" or "starts with" is sought in the digits the user typed, in the
+// column's own text.
+TEST_F(PanelSQLTest, ANumberInAPatternFindsTheRowsWhoseDigitsHoldIt)
+{
+    ExpectTheOrdersWhoseDigitsMatch([&](const QString& SQL) {
+        QStringList ids;
+        QStringList same;
+        try {
+            Gate.GetSQLValues("SELECT OrderID, OrderID FROM (" + SQL + ") ORDER BY 1", ids, same);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << SQL.toStdString() << "\n" << e.what();
+        }
+        return ids;
+    });
+}
+
+// A query file holds the value as typed: it reads back and is sought so, and a stored form that no
+// number's text holds still reads, and is refused, named, when the query is built.
+TEST_F(PanelSQLTest, AStoredNumberPatternKeepsTheDigitsAsTyped)
+{
+    Cond("Freight", "Contains", ".5");
+    rtl::StringList text;
+    Panel.SaveToStrings(text);
+    EXPECT_EQ(text.Values("Value1"), ".5");
+    Panel.LoadFromStrings(text);
+    EXPECT_TRUE(Build(ssSQL2).contains("like '%.5%'")) << Build(ssSQL2).toStdString();
+    text.SetValues("Value1", "1e3");
+    Panel.LoadFromStrings(text);
+    ASSERT_EQ(Panel.Root()->Count(), 1);
+    EXPECT_EQ(static_cast<TFilterCond*>(Panel.Root()->Rows(0))->ValueText(1), "1e3");
+    try {
+        Build(ssSQL2);
+        ADD_FAILURE() << "built";
+    } catch (const EZQueryPanelError& e) {
+        EXPECT_EQ(e.ErrorCode(), qpeBadValue);
+        EXPECT_TRUE(QString(e.what()).contains("'1e3'")) << e.what();
     }
 }
 
@@ -489,51 +652,9 @@ TEST_F(PanelSQLTest, AListOfDatesReadBackShowsItsDatesAndEnterKeepsThem)
 // bind, so each parameter goes in as the literal of its formatted value.
 TEST_F(PanelSQLTest, BuiltStatementsRunOnPostgreSQL)
 {
-    if (!psql::HasCluster())
-        GTEST_SKIP() << "no PostgreSQL cluster (run under pg_virtualenv)";
-    static bool loaded = false;
-    if (!loaded) {
-        // The sample script is written for SQLite (its MONEY holds real numbers, it keeps texts longer
-        // than their VARCHAR, and it makes its rows with SQLite's own functions): PostgreSQL takes its
-        // tables and the rows of the database the build made from it.
-        const QString source
-            = rtl::ReadTextFile(QStringLiteral(NUV_SOURCE_DIR) + "/samples/dmodels/nwind/nwind.sql");
-        QString script;
-        auto tables = QRegularExpression("CREATE TABLE [^;]*;").globalMatch(source);
-        while (tables.hasNext())
-            script += tables.next().captured() + "\n";
-        script.replace("MONEY", "DOUBLE PRECISION");
-        script.replace(QRegularExpression("VARCHAR\\(\\d+\\)"), "TEXT");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "panelsql");
-            db.setDatabaseName(AppDir + "/dmodels/nwind/nwind.sqlite");
-            ASSERT_TRUE(db.open());
-            for (const QString& table : db.tables(QSql::Tables)) {
-                QSqlQuery rows(db);
-                ASSERT_TRUE(rows.exec("SELECT * FROM \"" + table + "\""));
-                while (rows.next()) {
-                    QStringList values;
-                    for (int i = 0; i < rows.record().count(); ++i) {
-                        const QVariant value = rows.value(i);
-                        values << (value.isNull() ? QStringLiteral("NULL")
-                                                  : "'" + value.toString().replace("'", "''") + "'");
-                    }
-                    script += "INSERT INTO \"" + table + "\" VALUES (" + values.join(", ") + ");\n";
-                }
-            }
-        }
-        QSqlDatabase::removeDatabase("panelsql");
-        // SQLite keeps the names as written; PostgreSQL folds the unquoted ones of the tables.
-        script.replace(QRegularExpression("INSERT INTO \"([A-Za-z]+)\""), "INSERT INTO \\1");
-        QTemporaryFile file;
-        ASSERT_TRUE(file.open());
-        file.write(script.toUtf8());
-        file.flush();
-        bool ok = false;
-        psql::Run({}, ok, file.fileName());
-        ASSERT_TRUE(ok);
-        loaded = true;
-    }
+    LoadSampleIntoPostgreSQL();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.Name);
         Compose(c);
@@ -541,8 +662,21 @@ TEST_F(PanelSQLTest, BuiltStatementsRunOnPostgreSQL)
         for (const TSQLParam* param : Panel.QResult()->Params())
             sql.replace(":" + param->Name(),
                 "'" + QString(param->VFormat()).replace("@v", param->Value()).replace("'", "''") + "'");
-        EXPECT_EQ(psql::Count(sql), psql::Count(c.Hand)) << sql.toStdString();
+        const QString schema = c.MoneyWithNumber ? psql::NumberMoney : QString();
+        EXPECT_EQ(psql::Count(sql, schema), psql::Count(c.Hand, schema)) << sql.toStdString();
     }
+}
+
+TEST_F(PanelSQLTest, ANumberInAPatternFindsTheRowsWhoseDigitsHoldItOnPostgreSQL)
+{
+    LoadSampleIntoPostgreSQL();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ExpectTheOrdersWhoseDigitsMatch([](const QString& SQL) {
+        bool ok = false;
+        const QString ids = psql::Run("SELECT OrderID FROM (" + SQL + ") AS q ORDER BY 1", ok);
+        return ids.isEmpty() ? QStringList() : ids.split(u'\n');
+    });
 }
 
 }  // namespace

@@ -29,11 +29,16 @@ inline QString Run(const QString& SQL, bool& Ok, const QString& File = QString()
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// The row count of the statement SQL; -1 when it fails.
-inline int Count(const QString& SQL)
+// A schema for a copy of tables whose MONEY columns are numbers: PostgreSQL compares MONEY only with
+// money, not with a number (Freight < 50).
+inline const QString NumberMoney = QStringLiteral("number_money");
+
+// The row count of the statement SQL, over the tables of Schema when one is given; -1 when it fails.
+inline int Count(const QString& SQL, const QString& Schema = QString())
 {
     bool ok = false;
-    const QString text = Run("SELECT COUNT(*) FROM (" + SQL + ") AS q", ok);
+    const QString path = Schema.isEmpty() ? QString() : "SET search_path TO " + Schema + "; ";
+    const QString text = Run(path + "SELECT COUNT(*) FROM (" + SQL + ") AS q", ok);
     return ok ? text.toInt() : -1;
 }
 

@@ -301,6 +301,7 @@ TEST_F(SQLGenerationTest, ValuesAreWrittenByTheirType)
     TDSField* stamp = S.Field(S.Orders, "Stamp", ftDateTime);
     S.Operator("StartsWith", "@f like '@1%'");
     S.Operator("NotLike", "not(@F NOT LIKE '@1%')");
+    S.Operator("LikeOrEqual", "@f like '@1%' or @f = @1");
     const struct {
         TDSField* Field;
         const char* Operator;
@@ -331,10 +332,19 @@ TEST_F(SQLGenerationTest, ValuesAreWrittenByTheirType)
             "WHERE "
             "w = 'it''s'))"},
         // A number in a pattern kept the template's apostrophes and dropped its "%": like 50.
-        {Freight, "Like", "50", ssSQL2, "CAST(Orders.Freight AS VARCHAR(64)) like '%50%'"},
-        {OrderID, "Like", "$1F", ssOracle, "CAST(Orders.OrderID AS VARCHAR(64)) like '%31%'"},
-        {Freight, "StartsWith", "3.50", ssSQL1, "CAST(Orders.Freight AS VARCHAR(64)) like '3.5%'"},
-        {OrderID, "NotLike", "7", ssSQL2, "not(CAST(Orders.OrderID AS VARCHAR(64)) NOT LIKE '7%')"},
+        {Freight, "Like", "50", ssSQL2, "CAST(CAST(Orders.Freight AS NUMERIC) AS VARCHAR(64)) like '%50%'"},
+        {OrderID, "NotLike", "7", ssSQL2,
+            "not(CAST(CAST(Orders.OrderID AS NUMERIC) AS VARCHAR(64)) NOT LIKE '7%')"},
+        // The pattern holds the digits as typed, not the number rewritten: '%0.5%', '3.5%', '%7%'.
+        {Freight, "Like", ".5", ssSQL2, "CAST(CAST(Orders.Freight AS NUMERIC) AS VARCHAR(64)) like '%.5%'"},
+        {Freight, "StartsWith", "3.50", ssSQL1,
+            "CAST(CAST(Orders.Freight AS NUMERIC) AS VARCHAR(64)) like '3.50%'"},
+        {OrderID, "Like", " 007", ssSQL2,
+            "CAST(CAST(Orders.OrderID AS NUMERIC) AS VARCHAR(64)) like '%007%'"},
+        {Freight, "Like", "-0.50", ssOracle, "CAST(Orders.Freight AS VARCHAR(64)) like '%-0.50%'"},
+        // Outside the pattern the value is the number.
+        {Freight, "LikeOrEqual", "3.50", ssSQL2,
+            "CAST(CAST(Orders.Freight AS NUMERIC) AS VARCHAR(64)) like '3.50%' or Orders.Freight = 3.5"},
     };
     for (const auto& c : cases) {
         Panel.Root = FakeNode(fltAll);
@@ -370,6 +380,11 @@ TEST_F(SQLGenerationTest, ValuesAreWrittenByTheirType)
         {Freight, "InSub", "SELECT (1", qpeBadValue},
         {Freight, "InSub", "1, 2", qpeBadValue},
         {Freight, "InSub", "SELECTED 1", qpeBadValue},
+        // Forms of a number that the column's text never holds: the pattern would match no row.
+        {Freight, "Like", "1e3", qpeBadValue},
+        {OrderID, "Like", "$1F", qpeBadValue},
+        {OrderID, "StartsWith", "+7", qpeBadValue},
+        {Freight, "Like", "5x", qpeBadValue},
     };
     for (const auto& c : bad) {
         Panel.Root = FakeNode(fltAll);
@@ -419,8 +434,36 @@ TEST_F(SQLGenerationTest, DecimalsUseAPointWhateverTheLocale)
     rtl::FormatSettingsScope scope;
     rtl::formatSettings().DecimalSeparator = u',';
     EXPECT_EQ(ConditionText(Freight, "Equal", "3,5"), "Orders.Freight = 3.5");
+    // The column's text writes the point.
+    Panel.Root = FakeNode(fltAll);
+    EXPECT_EQ(ConditionText(Freight, "Like", "3,50"),
+        "CAST(CAST(Orders.Freight AS NUMERIC) AS VARCHAR(64)) like '%3.50%'");
     EXPECT_EQ(rtl::formatSettings().DecimalSeparator, u',');
     EXPECT_EQ(TQueryResult::FormatSQLNumber(ftCurrency, "1234,5"), "1234.5");
+}
+
+// Read back, the text cast of any dialect gives its column again, written in any letter case and
+// spacing; any other cast is no text cast.
+TEST_F(SQLGenerationTest, TheTextCastGivesItsColumnBack)
+{
+    for (const QString name : {"Orders.Freight", "\"Order Details\".UnitPrice", "sum(Orders.Freight)"})
+        for (TSQLSyntax syntax : {ssSQL1, ssSQL2, ssOracle})
+            EXPECT_EQ(TextCastColumn(TextCast(name, syntax)), name) << name.toStdString() << int(syntax);
+    const struct {
+        const char* Operand;
+        const char* Column;
+    } cases[] = {
+        {" cast( cast(Orders.Freight as numeric ) as varchar ( 64 ) ) ", "Orders.Freight"},
+        {"CAST(Orders.Freight\nAS VARCHAR(64))", "Orders.Freight"},
+        {"CAST(CAST(Orders.Freight AS INTEGER) AS VARCHAR(64))", "CAST(Orders.Freight AS INTEGER)"},
+        {"CAST(Orders.Freight AS VARCHAR(10))", ""},
+        {"CAST(Orders.Freight AS NUMERIC)", ""},
+        {"CAST(CAST(Orders.Freight AS NUMERIC) AS VARCHAR(64)) || 'x'", ""},
+        {"castle", ""},
+        {"Orders.Freight", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextCastColumn(c.Operand), c.Column) << c.Operand;
 }
 
 TEST_F(SQLGenerationTest, ParametersLeaveTheirNameAndFormat)
