@@ -69,12 +69,29 @@ TZToken Position(const TZToken& Token)
     return position;
 }
 
-// A right operand in double quotes is a string value.
-QString TurnQuotes(const QString& Operand)
+// A name as the scanner reads it, in double quotes with inner ones doubled, or bare.
+QString Unquoted(const QString& Name)
 {
-    if (Operand.size() >= 2 && Operand.startsWith('"') && Operand.endsWith('"'))
-        return '\'' + Operand.mid(1, Operand.size() - 2) + '\'';
-    return Operand;
+    if (Name.size() < 2 || !Name.startsWith(u'"'))
+        return Name;
+    return Name.mid(1, Name.size() - 2).replace(u"\"\""_s, u"\""_s);
+}
+
+// Words that never name a column: the column written without "as" ends in a name other than these.
+bool IsValueWord(const QString& Word)
+{
+    static const std::array<QStringView, 7> words {
+        u"null", u"true", u"false", u"unknown", u"end", u"isnull", u"notnull"};
+    return std::find(words.cbegin(), words.cend(), Word) != words.cend();
+}
+
+// Words after which an operand follows, so a name after them belongs to the expression.
+bool LeadsOperand(const QString& Word)
+{
+    static const std::array<QStringView, 24> words {u"and", u"or", u"not", u"is", u"like", u"ilike", u"glob",
+        u"regexp", u"match", u"in", u"between", u"escape", u"collate", u"case", u"when", u"then", u"else",
+        u"distinct", u"all", u"any", u"some", u"exists", u"div", u"mod"};
+    return std::find(words.cbegin(), words.cend(), Word) != words.cend();
 }
 
 }  // namespace
@@ -173,6 +190,8 @@ TZSQLParser::TZSQLParser()
 {
     static_assert(std::size(MessageTexts) == int(Message::Count));
     FScanner.SetSQLText();
+    // A quoted name is one token, so that nothing inside it reads as a keyword, a comment or a string.
+    FScanner.SetNameQuote(u'"');
     FScanner.SetReservedWords(
         {u"select"_s, u"from"_s, u"join"_s, u"where"_s, u"order"_s, u"group"_s, u"by"_s, u"having"_s});
 }
@@ -234,22 +253,18 @@ bool TZSQLParser::AtJoinStart() const
     return n > 0 && is(u"join");
 }
 
-// A double quote token opens a quoted name, whose words may read like keywords.
+// A name in double quotes, one token whatever it holds.
 bool TZSQLParser::AtQuote() const
 {
-    return !FScanner.Eof() && FScanner.GetTokenKind() == tkDelimiter
-        && SameWord(FScanner.GetTokenText(), u"\"");
+    const QString& text = FScanner.GetTokenText();
+    return !FScanner.Eof() && FScanner.GetTokenKind() != tkString && text.startsWith(u'"');
 }
 
-// From the opening double quote to the closing one, which stays the current token.
-void TZSQLParser::SkipQuotedName()
+// A quoted name the line ends in is not closed.
+void TZSQLParser::CheckQuote() const
 {
-    FScanner.Next();
-    while (!AtQuote()) {
-        if (FScanner.Eof())
-            Error(Message::WrongStatement);
-        FScanner.Next();
-    }
+    if (FScanner.GetTokenKind() == tkError)
+        Error(Message::WrongStatement);
 }
 
 // In an expression a name may also stand in square brackets, as some dialects quote it.
@@ -262,7 +277,7 @@ bool TZSQLParser::AtQuotedName() const
 void TZSQLParser::SkipNameInExpression()
 {
     if (AtQuote()) {
-        SkipQuotedName();
+        CheckQuote();
         return;
     }
     for (FScanner.Next(); !At(u"]"); FScanner.Next()) {
@@ -314,10 +329,17 @@ void TZSQLParser::ParseSelectList()
     }
     for (;;) {
         auto field = std::make_unique<TSQLResultField>();
-        field->SetExpression(ReadExpression());
+        const TZToken start = Position(FScanner.GetToken(0));
+        const int tokens = SkipExpression(false);
         if (At(u"as")) {
+            field->SetExpression(TextBefore(start, 0));
             FScanner.Next();
             field->SetAlias(ReadName(false));
+        } else if (tokens > 1 && EndsWithAlias(tokens)) {
+            field->SetExpression(TextBefore(start, -1));
+            field->SetAlias(Unquoted(FScanner.GetToken(-1).Text));
+        } else {
+            field->SetExpression(TextBefore(start, 0));
         }
         FResult.ResultFields().Add(field.release());
         if (!At(u","))
@@ -329,8 +351,15 @@ void TZSQLParser::ParseSelectList()
 QString TZSQLParser::ReadExpression(bool SortItem)
 {
     const TZToken start = Position(FScanner.GetToken(0));
+    SkipExpression(SortItem);
+    return TextBefore(start, 0);
+}
+
+int TZSQLParser::SkipExpression(bool SortItem)
+{
     int depth = 0;
-    for (;;) {
+    int tokens = 0;
+    for (;; ++tokens) {
         if (AtQuotedName()) {
             SkipNameInExpression();
             FScanner.Next();
@@ -339,7 +368,7 @@ QString TZSQLParser::ReadExpression(bool SortItem)
         const bool belongs = !Ended() && FScanner.GetTokenKind() != tkReserved && !At(u",") && !At(u"as")
             && !(SortItem && (At(u"asc") || At(u"desc")));
         if (!belongs && depth <= 0)
-            break;
+            return tokens;
         // The text must not end inside a bracket.
         if (FScanner.Eof())
             Error(Message::LostBracket);
@@ -349,26 +378,50 @@ QString TZSQLParser::ReadExpression(bool SortItem)
             --depth;
         FScanner.Next();
     }
-    const QString text = FScanner.GetTextBetween(start, FScanner.GetToken(-1));
+}
+
+QString TZSQLParser::TextBefore(const TZToken& Start, int End) const
+{
+    const QString text = FScanner.GetTextBetween(Start, FScanner.GetToken(End - 1));
     if (text.isEmpty())
         Error(Message::WrongStatement);
     return text;
+}
+
+// A select-list entry that the scanner has just passed ends in a name after an operand: the name
+// of its column, written without "as". After a word that leads an operand ("is null", "else x"),
+// the name is part of the expression, as are words that stand for values ("end", "null").
+bool TZSQLParser::EndsWithAlias(int Tokens) const
+{
+    const TZToken& name = FScanner.GetToken(-1);
+    const TZToken& before = FScanner.GetToken(-2);
+    if (name.Kind != tkIdentifier || IsValueWord(name.LowerText))
+        return false;
+    // An interval such as interval '1' day or interval 1 day ends in its unit.
+    if (Tokens > 2 && SameWord(FScanner.GetToken(-3).LowerText, u"interval"))
+        return false;
+    switch (before.Kind) {
+    case tkIdentifier:
+        return !LeadsOperand(before.LowerText);
+    case tkNumber:
+    case tkString:
+        return true;
+    case tkDelimiter:
+        return SameWord(before.Text, u")") || SameWord(before.Text, u"]");
+    default:
+        return false;
+    }
 }
 
 QString TZSQLParser::ReadName(bool KeepQuotes)
 {
     if (Ended())
         Error(Message::WrongStatement);
-    if (!AtQuote()) {
-        const QString name = FScanner.GetTokenText();
-        FScanner.Next();
-        return name;
-    }
-    const TZToken start = Position(FScanner.GetToken(1));
-    SkipQuotedName();
-    const QString name = FScanner.GetTextBetween(start, FScanner.GetToken(-1));
+    if (AtQuote())
+        CheckQuote();
+    const QString name = FScanner.GetTokenText();
     FScanner.Next();
-    return KeepQuotes ? '"' + name + '"' : name;
+    return KeepQuotes ? name : Unquoted(name);
 }
 
 QString TZSQLParser::ReadDottedName(bool KeepQuotes)
@@ -538,10 +591,10 @@ TSQLConditionNode* TZSQLParser::ReadCondition(TSQLBracket* Bracket)
     if (Ended())
         Error(Message::WrongStatement);
     condition->SetNot(negation);
-    condition->SetRightExpr(TurnQuotes(ReadOperand(condition, false)));
+    condition->SetRightExpr(ReadOperand(condition, false));
     if (SameWord(condition->Operator(), u"between")) {
         Expect(u"and");
-        condition->SetRightExpr(condition->RightExpr() + " and " + TurnQuotes(ReadOperand(condition, false)));
+        condition->SetRightExpr(condition->RightExpr() + " and " + ReadOperand(condition, false));
     }
     return condition;
 }
