@@ -77,23 +77,6 @@ QString Unquoted(const QString& Name)
     return Name.mid(1, Name.size() - 2).replace(u"\"\""_s, u"\""_s);
 }
 
-// Words that never name a column: the column written without "as" ends in a name other than these.
-bool IsValueWord(const QString& Word)
-{
-    static const std::array<QStringView, 7> words {
-        u"null", u"true", u"false", u"unknown", u"end", u"isnull", u"notnull"};
-    return std::find(words.cbegin(), words.cend(), Word) != words.cend();
-}
-
-// Words after which an operand follows, so a name after them belongs to the expression.
-bool LeadsOperand(const QString& Word)
-{
-    static const std::array<QStringView, 24> words {u"and", u"or", u"not", u"is", u"like", u"ilike", u"glob",
-        u"regexp", u"match", u"in", u"between", u"escape", u"collate", u"case", u"when", u"then", u"else",
-        u"distinct", u"all", u"any", u"some", u"exists", u"div", u"mod"};
-    return std::find(words.cbegin(), words.cend(), Word) != words.cend();
-}
-
 }  // namespace
 
 void TSQLResultField::SetExpression(QString Value)
@@ -329,17 +312,10 @@ void TZSQLParser::ParseSelectList()
     }
     for (;;) {
         auto field = std::make_unique<TSQLResultField>();
-        const TZToken start = Position(FScanner.GetToken(0));
-        const int tokens = SkipExpression(false);
+        field->SetExpression(ReadExpression());
         if (At(u"as")) {
-            field->SetExpression(TextBefore(start, 0));
             FScanner.Next();
             field->SetAlias(ReadName(false));
-        } else if (tokens > 1 && EndsWithAlias(tokens)) {
-            field->SetExpression(TextBefore(start, -1));
-            field->SetAlias(Unquoted(FScanner.GetToken(-1).Text));
-        } else {
-            field->SetExpression(TextBefore(start, 0));
         }
         FResult.ResultFields().Add(field.release());
         if (!At(u","))
@@ -351,15 +327,8 @@ void TZSQLParser::ParseSelectList()
 QString TZSQLParser::ReadExpression(bool SortItem)
 {
     const TZToken start = Position(FScanner.GetToken(0));
-    SkipExpression(SortItem);
-    return TextBefore(start, 0);
-}
-
-int TZSQLParser::SkipExpression(bool SortItem)
-{
     int depth = 0;
-    int tokens = 0;
-    for (;; ++tokens) {
+    for (;;) {
         if (AtQuotedName()) {
             SkipNameInExpression();
             FScanner.Next();
@@ -368,7 +337,7 @@ int TZSQLParser::SkipExpression(bool SortItem)
         const bool belongs = !Ended() && FScanner.GetTokenKind() != tkReserved && !At(u",") && !At(u"as")
             && !(SortItem && (At(u"asc") || At(u"desc")));
         if (!belongs && depth <= 0)
-            return tokens;
+            break;
         // The text must not end inside a bracket.
         if (FScanner.Eof())
             Error(Message::LostBracket);
@@ -378,39 +347,10 @@ int TZSQLParser::SkipExpression(bool SortItem)
             --depth;
         FScanner.Next();
     }
-}
-
-QString TZSQLParser::TextBefore(const TZToken& Start, int End) const
-{
-    const QString text = FScanner.GetTextBetween(Start, FScanner.GetToken(End - 1));
+    const QString text = FScanner.GetTextBetween(start, FScanner.GetToken(-1));
     if (text.isEmpty())
         Error(Message::WrongStatement);
     return text;
-}
-
-// A select-list entry that the scanner has just passed ends in a name after an operand: the name
-// of its column, written without "as". After a word that leads an operand ("is null", "else x"),
-// the name is part of the expression, as are words that stand for values ("end", "null").
-bool TZSQLParser::EndsWithAlias(int Tokens) const
-{
-    const TZToken& name = FScanner.GetToken(-1);
-    const TZToken& before = FScanner.GetToken(-2);
-    if (name.Kind != tkIdentifier || IsValueWord(name.LowerText))
-        return false;
-    // An interval such as interval '1' day or interval 1 day ends in its unit.
-    if (Tokens > 2 && SameWord(FScanner.GetToken(-3).LowerText, u"interval"))
-        return false;
-    switch (before.Kind) {
-    case tkIdentifier:
-        return !LeadsOperand(before.LowerText);
-    case tkNumber:
-    case tkString:
-        return true;
-    case tkDelimiter:
-        return SameWord(before.Text, u")") || SameWord(before.Text, u"]");
-    default:
-        return false;
-    }
 }
 
 QString TZSQLParser::ReadName(bool KeepQuotes)

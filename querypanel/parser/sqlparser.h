@@ -233,12 +233,6 @@ private:
     void ReadConditionClause(QStringView Keyword, TSQLBracket* Tree);
     // An item of ORDER BY ends before its ASC or DESC as well.
     QString ReadExpression(bool SortItem = false);
-    // Passes the tokens of an expression; answers how many it passed.
-    int SkipExpression(bool SortItem);
-    // The source text from Start to the token before window position End; an empty text is an error.
-    QString TextBefore(const TZToken& Start, int End) const;
-    // Whether the Tokens just passed end in the name of the column, written without "as".
-    bool EndsWithAlias(int Tokens) const;
     QString ReadName(bool KeepQuotes);
     QString ReadDottedName(bool KeepQuotes);
     void ReadTable(int& Open);

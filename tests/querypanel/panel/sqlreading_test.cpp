@@ -1325,9 +1325,6 @@ TEST_F(SQLReadingTest, SelectListsReadBackWithTheirValues)
         "SELECT Orders.OrderID, replace(Orders.ShipCountry, 'USA', 'United States') FROM Orders",
         "SELECT Orders.OrderID AS \"a/*\", Orders.ShipCountry AS \"*/b\" FROM Orders WHERE Orders.Freight > "
         "500",
-        "SELECT Orders.OrderID \"Freight\" FROM Orders WHERE Orders.Freight > 500",
-        "SELECT Orders.OrderID Freight, Orders.ShipCity \"it's\" FROM Orders WHERE Orders.Freight > 500 "
-        "ORDER BY Freight DESC",
         "SELECT Orders.OrderID AS \"a\"\"b\", Orders.ShipCity FROM Orders WHERE Orders.Freight > 500",
     };
     for (const char* statement : statements) {

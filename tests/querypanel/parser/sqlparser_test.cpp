@@ -92,7 +92,7 @@ TEST(SQLParser, SelectListEntries)
     ASSERT_EQ(fields.Count(), 5);
     const struct {
         QString Expression, FieldName, Alias;
-    } expected[] = {{"count(*)", "count(*)", "n"}, {"a", "a", "b"}, {"\"x y\"", "\"x y\"", "Q"},
+    } expected[] = {{"count(*)", "count(*)", "n"}, {"a b", "a b", ""}, {"\"x y\"", "\"x y\"", "Q"},
         {"c.d.e", "d.e", ""}, {"f(g,\r\nh)", "f(g,\r\nh)", ""}};
     for (int i = 0; i < fields.Count(); ++i) {
         EXPECT_EQ(fields[i]->Expression(), expected[i].Expression);
@@ -100,37 +100,37 @@ TEST(SQLParser, SelectListEntries)
         EXPECT_EQ(fields[i]->Alias(), expected[i].Alias);
     }
     EXPECT_EQ(fields.IndexOfAlias("q"), 2);
-    EXPECT_EQ(fields.IndexOfExpression("A"), 1);
+    EXPECT_EQ(fields.IndexOfExpression("A B"), 1);
 }
 
-// A column's name written without "as" used to be read into its expression; comment marks in a
-// quoted name hid the columns after it. Each entry stands between two others, which must stay.
+// Comment marks in a quoted name hid the columns after it. A name written without "as" stays part
+// of the expression. Each entry stands between two others, which must stay.
 TEST(SQLParser, SelectEntriesAndTheirNames)
 {
     const struct {
         QString Entry;
         QStringList Fields;  // expression:alias
     } rows[] = {
-        {"Orders.OrderID \"Freight\"", {"Orders.OrderID:Freight"}},
-        {"Orders.OrderID Ordernumber", {"Orders.OrderID:Ordernumber"}},
-        {"count(*) n", {"count(*):n"}},
-        {"'abc' x, 1 \"y\"\"z\"", {"'abc':x", "1:y\"z"}},
-        {"[Order Details].Quantity q", {"[Order Details].Quantity:q"}},
+        {"Orders.OrderID \"Freight\"", {"Orders.OrderID \"Freight\":"}},
+        {"Orders.OrderID Ordernumber", {"Orders.OrderID Ordernumber:"}},
+        {"count(*) n", {"count(*) n:"}},
+        {"'abc' x, 1 AS \"y\"\"z\"", {"'abc' x:", "1:y\"z"}},
+        {"[Order Details].Quantity q", {"[Order Details].Quantity q:"}},
         {"Orders.OrderID AS \"a/*\", Orders.ShipCountry AS \"*/b\"",
             {"Orders.OrderID:a/*", "Orders.ShipCountry:*/b"}},
-        {"a AS \"--x\", b \"it's\", \"select\" \"from\"", {"a:--x", "b:it's", "\"select\":from"}},
+        {"a AS \"--x\", b AS \"it's\", \"select\" AS \"from\"", {"a:--x", "b:it's", "\"select\":from"}},
         // Names that go on with the expression.
         {"x is null", {"x is null:"}},
         {"x IS NOT TRUE", {"x IS NOT TRUE:"}},
         {"CASE WHEN a = 1 THEN b ELSE c END", {"CASE WHEN a = 1 THEN b ELSE c END:"}},
-        {"CASE WHEN a = 1 THEN b ELSE c END d", {"CASE WHEN a = 1 THEN b ELSE c END:d"}},
+        {"CASE WHEN a = 1 THEN b ELSE c END d", {"CASE WHEN a = 1 THEN b ELSE c END d:"}},
         {"a COLLATE nocase", {"a COLLATE nocase:"}},
         {"NOT x", {"NOT x:"}},
         {"- x", {"- x:"}},
         {"t.x", {"t.x:"}},
         {"interval '1' day", {"interval '1' day:"}},
         {"x + INTERVAL 1 DAY", {"x + INTERVAL 1 DAY:"}},
-        {"date '1997-01-01' d", {"date '1997-01-01':d"}},
+        {"date '1997-01-01' d", {"date '1997-01-01' d:"}},
         {"\"a b\"", {"\"a b\":"}},
     };
     for (const auto& row : rows) {
