@@ -165,6 +165,7 @@ void TZScanner::SetSyntax(int N)
     FStringQuote = QChar(info.StringQuote);
     FEscapeChar = QChar(info.EscapeChar);
     FCharQuote = QChar(info.CharQuote);
+    FNameQuote = QChar();
     SetBlockComments(QString::fromLatin1(info.BlockComments));
     SetLineComment(QString::fromLatin1(info.LineComment));
     UpdateDelimiterTables();
@@ -457,7 +458,13 @@ bool TZScanner::ScanToken(TZToken& Token)
     const QChar first = line[start];
     ClearForReuse(Token.Text);
     int end;
-    if (IsDelimiter(first)) {
+    if (!FNameQuote.isNull() && first == FNameQuote) {
+        bool closed;
+        end = QuotedNameEnd(line, start, closed);
+        AssignText(Token.Text, QStringView(line).sliced(start, end - start));
+        AssignLower(Token.LowerText, Token.Text);
+        Token.Kind = closed ? tkIdentifier : tkError;
+    } else if (IsDelimiter(first)) {
         if (first == FStringQuote) {
             bool closed;
             end = FSyntax == zsPascal ? ReadPascalString(line, start, Token.Text, closed)
@@ -532,6 +539,22 @@ int TZScanner::ReadString(const QString& Line, int Index, QString& Text, bool& C
     Text.append(line.sliced(run));
     Closed = false;
     return int(line.size());
+}
+
+int TZScanner::QuotedNameEnd(const QString& Line, int Index, bool& Closed) const
+{
+    for (int i = Index + 1; i < Line.size(); ++i) {
+        if (Line[i] != FNameQuote)
+            continue;
+        if (i + 1 < Line.size() && Line[i + 1] == FNameQuote) {
+            ++i;
+            continue;
+        }
+        Closed = true;
+        return i + 1;
+    }
+    Closed = false;
+    return int(Line.size());
 }
 
 int TZScanner::ReadPascalString(const QString& Line, int Index, QString& Text, bool& Closed)

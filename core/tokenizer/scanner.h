@@ -95,6 +95,12 @@ public:
     // with doubled apostrophes, no escape character and "--" as the line comment. SetSyntax puts
     // back the syntax's own values.
     void SetSQLText();
+    // The character that quotes a name: a name in these quotes is one token of kind tkIdentifier,
+    // quotes and all, whatever it holds (blanks, comment marks, apostrophes); a doubled quote stands
+    // inside it, and one not closed on its line gives a tkError token to the line's end. Null, as
+    // every syntax sets it, reads the quote as a delimiter.
+    QChar NameQuote() const { return FNameQuote; }
+    void SetNameQuote(QChar Ch) { FNameQuote = Ch; }
     void SetEscapeChar(QChar Ch) { FEscapeChar = Ch; }
     void SetLineComment(const QString& Text);
     // Block comment pairs as comma text of "begin-end" items, for example "(*-*),{-}".
@@ -171,6 +177,7 @@ private:
     int DelimiterLength(const QString& Line, int Index) const;
     TZTokenKind WordKind(const QString& Text, const QString& Lower) const;
     int ReadString(const QString& Line, int Index, QString& Text, bool& Closed);
+    int QuotedNameEnd(const QString& Line, int Index, bool& Closed) const;
     int ReadPascalString(const QString& Line, int Index, QString& Text, bool& Closed);
     int ReadCharLiteral(const QString& Line, int Index, QString& Text);
     int ReadCharCode(const QString& Line, int Index, QString& Text);
@@ -181,7 +188,7 @@ private:
     WordSet FReservedWords, FKeywords1, FKeywords2;
     int FSyntax = 0;
     QString FDelimiters;
-    QChar FStringQuote, FEscapeChar, FCharQuote;
+    QChar FStringQuote, FEscapeChar, FCharQuote, FNameQuote;
     QString FLineComment;
     QList<BlockComment> FBlockComments;
 

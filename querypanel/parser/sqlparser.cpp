@@ -69,12 +69,12 @@ TZToken Position(const TZToken& Token)
     return position;
 }
 
-// A right operand in double quotes is a string value.
-QString TurnQuotes(const QString& Operand)
+// A name as the scanner reads it, in double quotes with inner ones doubled, or bare.
+QString Unquoted(const QString& Name)
 {
-    if (Operand.size() >= 2 && Operand.startsWith('"') && Operand.endsWith('"'))
-        return '\'' + Operand.mid(1, Operand.size() - 2) + '\'';
-    return Operand;
+    if (Name.size() < 2 || !Name.startsWith(u'"'))
+        return Name;
+    return Name.mid(1, Name.size() - 2).replace(u"\"\""_s, u"\""_s);
 }
 
 }  // namespace
@@ -173,6 +173,8 @@ TZSQLParser::TZSQLParser()
 {
     static_assert(std::size(MessageTexts) == int(Message::Count));
     FScanner.SetSQLText();
+    // A quoted name is one token, so that nothing inside it reads as a keyword, a comment or a string.
+    FScanner.SetNameQuote(u'"');
     FScanner.SetReservedWords(
         {u"select"_s, u"from"_s, u"join"_s, u"where"_s, u"order"_s, u"group"_s, u"by"_s, u"having"_s});
 }
@@ -234,22 +236,18 @@ bool TZSQLParser::AtJoinStart() const
     return n > 0 && is(u"join");
 }
 
-// A double quote token opens a quoted name, whose words may read like keywords.
+// A name in double quotes, one token whatever it holds.
 bool TZSQLParser::AtQuote() const
 {
-    return !FScanner.Eof() && FScanner.GetTokenKind() == tkDelimiter
-        && SameWord(FScanner.GetTokenText(), u"\"");
+    const QString& text = FScanner.GetTokenText();
+    return !FScanner.Eof() && FScanner.GetTokenKind() != tkString && text.startsWith(u'"');
 }
 
-// From the opening double quote to the closing one, which stays the current token.
-void TZSQLParser::SkipQuotedName()
+// A quoted name the line ends in is not closed.
+void TZSQLParser::CheckQuote() const
 {
-    FScanner.Next();
-    while (!AtQuote()) {
-        if (FScanner.Eof())
-            Error(Message::WrongStatement);
-        FScanner.Next();
-    }
+    if (FScanner.GetTokenKind() == tkError)
+        Error(Message::WrongStatement);
 }
 
 // In an expression a name may also stand in square brackets, as some dialects quote it.
@@ -262,7 +260,7 @@ bool TZSQLParser::AtQuotedName() const
 void TZSQLParser::SkipNameInExpression()
 {
     if (AtQuote()) {
-        SkipQuotedName();
+        CheckQuote();
         return;
     }
     for (FScanner.Next(); !At(u"]"); FScanner.Next()) {
@@ -359,16 +357,11 @@ QString TZSQLParser::ReadName(bool KeepQuotes)
 {
     if (Ended())
         Error(Message::WrongStatement);
-    if (!AtQuote()) {
-        const QString name = FScanner.GetTokenText();
-        FScanner.Next();
-        return name;
-    }
-    const TZToken start = Position(FScanner.GetToken(1));
-    SkipQuotedName();
-    const QString name = FScanner.GetTextBetween(start, FScanner.GetToken(-1));
+    if (AtQuote())
+        CheckQuote();
+    const QString name = FScanner.GetTokenText();
     FScanner.Next();
-    return KeepQuotes ? '"' + name + '"' : name;
+    return KeepQuotes ? name : Unquoted(name);
 }
 
 QString TZSQLParser::ReadDottedName(bool KeepQuotes)
@@ -538,10 +531,10 @@ TSQLConditionNode* TZSQLParser::ReadCondition(TSQLBracket* Bracket)
     if (Ended())
         Error(Message::WrongStatement);
     condition->SetNot(negation);
-    condition->SetRightExpr(TurnQuotes(ReadOperand(condition, false)));
+    condition->SetRightExpr(ReadOperand(condition, false));
     if (SameWord(condition->Operator(), u"between")) {
         Expect(u"and");
-        condition->SetRightExpr(condition->RightExpr() + " and " + TurnQuotes(ReadOperand(condition, false)));
+        condition->SetRightExpr(condition->RightExpr() + " and " + ReadOperand(condition, false));
     }
     return condition;
 }

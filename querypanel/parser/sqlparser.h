@@ -225,7 +225,7 @@ private:
     bool AtJoinWord() const;
     bool AtJoinStart() const;
     bool AtQuote() const;
-    void SkipQuotedName();
+    void CheckQuote() const;
     bool AtQuotedName() const;
     void SkipNameInExpression();
     void Expect(QStringView Word);

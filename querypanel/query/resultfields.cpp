@@ -14,27 +14,97 @@ QString Slot(int N)
     return u'@' + QString::number(N);
 }
 
+// Follows the quotes of an SQL text character by character: Quote is the apostrophe inside a
+// string literal, the double quote inside a name and null elsewhere. An apostrophe inside a name in
+// double quotes opens no literal.
+void FollowQuotes(QChar C, QChar& Quote)
+{
+    if (Quote.isNull() && (C == u'\'' || C == u'"'))
+        Quote = C;
+    else if (C == Quote)
+        Quote = QChar();
+}
+
+// Which characters of an SQL text stand inside a string literal, its apostrophes included.
+QList<bool> LiteralMask(const QString& Text)
+{
+    QList<bool> literal(Text.size(), false);
+    QChar quote;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar before = quote;
+        FollowQuotes(Text[i], quote);
+        literal[i] = before == u'\'' || quote == u'\'';
+    }
+    return literal;
+}
+
+// The string literals of an SQL text, each as written.
+QStringList Literals(const QString& Text)
+{
+    const QList<bool> literal = LiteralMask(Text);
+    QStringList literals;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (!literal[i])
+            continue;
+        if (i == 0 || !literal[i - 1])
+            literals.append(QString());
+        literals.last() += Text[i];
+    }
+    return literals;
+}
+
 // Calls Visit for every slot "@<digits>" of Text with its number and its text; what Visit answers
-// stands in the slot's place. A slot is the whole run of digits, so slot 1 never matches slot 10.
+// stands in the slot's place. A slot is the whole run of digits, so slot 1 never matches slot 10;
+// inside a string literal "@1" is text.
 QString MapSlots(const QString& Text, const std::function<QString(int, const QString&)>& Visit)
 {
+    if (!Text.contains(u'@'))
+        return Text;
     QString result;
     result.reserve(Text.size());
+    QChar quote;
     qsizetype i = 0;
     while (i < Text.size()) {
         qsizetype end = i + 1;
-        if (Text[i] == u'@')
+        if (Text[i] == u'@' && quote != u'\'')
             while (end < Text.size() && IsDigitChar(Text[end]))
                 ++end;
         if (end > i + 1) {
             const QString slot = Text.mid(i, end - i);
             result += Visit(slot.mid(1).toInt(), slot);
         } else {
+            FollowQuotes(Text[i], quote);
             result += Text[i];
         }
         i = end;
     }
     return result;
+}
+
+// Text with every occurrence of Name outside string literals, as a whole word and in any letter
+// case, replaced by Slot; answers whether there was one.
+bool ReplaceName(QString& Text, const QString& Name, const QString& Slot)
+{
+    qsizetype found = Text.indexOf(Name, 0, Qt::CaseInsensitive);
+    if (found < 0)
+        return false;
+    const QList<bool> literal = LiteralMask(Text);
+    QString result;
+    qsizetype done = 0;
+    for (; found >= 0; found = Text.indexOf(Name, found + 1, Qt::CaseInsensitive)) {
+        const qsizetype after = found + Name.size();
+        if (found < done || literal[found] || (found > 0 && IsIdentChar(Text[found - 1]))
+            || (after < Text.size() && IsIdentChar(Text[after])))
+            continue;
+        result += QStringView(Text).sliced(done, found - done);
+        result += Slot;
+        done = after;
+    }
+    if (done == 0)
+        return false;
+    result += QStringView(Text).sliced(done);
+    Text = result;
+    return true;
 }
 
 bool ContainsSlot(const QString& Text, int N)
@@ -237,20 +307,21 @@ QString TResultField::GetDisplayFormula() const
 
 void TResultField::SetFromExpression(const QString& SQLText)
 {
-    FFormula = rtl::LowerCase(SQLText);
+    // The text is kept as written: only the names of fields are found in any letter case.
+    FFormula = SQLText;
     TZCustomDBStructure* model = DBStruct();
-    if (TDSField* whole = model->FindField(3, SQLText)) {
+    // The field is found with blanks ignored, which must not make another literal its own.
+    TDSField* whole = model->FindField(flSQLExpr, SQLText);
+    if (whole && Literals(whole->GetSQLExpr()) == Literals(SQLText)) {
         FFields.Add(whole);
         FFormula = Slot(1);
         return;
     }
     const auto bindBy = [&](const std::function<QString(const TDSField*)>& Name) {
         for (TDSField* field : model->Fields()) {
-            const QString name = rtl::LowerCase(Name(field));
-            if (name.isEmpty() || !ContainsWord(FFormula, name))
-                continue;
-            FFields.Add(field);
-            FFormula = ReplaceAll(FFormula, name, Slot(FFields.Count()));
+            const QString name = Name(field);
+            if (!name.isEmpty() && ReplaceName(FFormula, name, Slot(FFields.Count() + 1)))
+                FFields.Add(field);
         }
     };
     bindBy([](const TDSField* field) { return field->GetSQLExpr(); });

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The first byte picks the syntax, the standard SQL settings and the word lists; the rest is the source.
-// Errors are allowed; a crash, a sanitizer report or a scan that does not move on is a failure.
+// The first byte picks the syntax, the standard SQL settings, the word lists and the name quote; the
+// rest is the source. Errors are allowed; a crash, a sanitizer report or a scan that does not move on
+// is a failure.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     if (Size == 0)
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         scanner.SetReservedWords({QStringLiteral("select"), QStringLiteral("From")});
     if (Data[0] & 32)
         scanner.SetBlockComments(text.left(8));
+    if (Data[0] & 64)
+        scanner.SetNameQuote(u'"');
     scanner.SetLines(text.split('\n'));
 
     const TZScanParams params {TokenKinds({tkIdentifier, tkDelimiter, tkReserved}), QStringLiteral("select"),

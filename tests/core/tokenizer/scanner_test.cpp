@@ -305,4 +305,26 @@ TEST(Scanner, StandardSqlStringsAndComments)
     EXPECT_EQ(scanner.LineComment(), "//");
 }
 
+// Comment marks, apostrophes and keywords inside a quoted name used to be read as what they are
+// outside it: "a/*" hid the text up to the next */, and "it's" opened a string.
+TEST(Scanner, AQuotedNameIsOneTokenWhateverItHolds)
+{
+    TZScanner scanner;
+    scanner.SetSQLText();
+    scanner.SetNameQuote(u'"');
+    scanner.SetLines({"x AS \"a/*\", y AS \"*/b\" -- c", "\"it's\".\"a\"\"b\" \"\" \"open /* x"});
+    EXPECT_EQ(Tokens(scanner),
+        (QStringList {"1:x", "1:AS", "1:\"a/*\"", "3:,", "1:y", "1:AS", "1:\"*/b\"", "1:\"it's\"", "3:.",
+            "1:\"a\"\"b\"", "1:\"\"", "0:\"open /* x"}));
+    scanner.Start();
+    EXPECT_EQ(scanner.GetToken(2).LowerText, "\"a/*\"");
+    EXPECT_EQ(scanner.GetToken(2).EndCol - scanner.GetToken(2).StartCol, 5);
+    // Another syntax puts back the quote as a delimiter.
+    scanner.SetSyntax(2);
+    scanner.SetSyntax(3);
+    EXPECT_TRUE(scanner.NameQuote().isNull());
+    scanner.SetLines({"\"a b\""});
+    EXPECT_EQ(Tokens(scanner), (QStringList {"3:\"", "1:a", "1:b", "3:\""}));
+}
+
 }  // namespace

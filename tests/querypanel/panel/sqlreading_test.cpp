@@ -552,6 +552,9 @@ TEST_F(SQLReadingTest, AStatementTheModelCannotExpressLeavesThePanelAsItWas)
         {"SELECT \"Orders\".Weight FROM Orders", "Can not find field \"Weight\" in table \"Orders\""},
         {"SELECT \"Order Lines\".Quantity FROM Orders", "in table \"Order Lines\""},
         {"SELECT [Order Lines].Quantity FROM Orders", "in table \"Order Lines\""},
+        // A name in double quotes on the right is no string: it used to be read as 'ShipName', which
+        // selects no order where the statement selects all 830.
+        {"SELECT * FROM Orders WHERE Orders.ShipName = \"ShipName\"", "Value '\"ShipName\"' is not valid"},
     };
     for (const auto& [sql, piece] : cases) {
         SCOPED_TRACE(sql);
@@ -1359,6 +1362,56 @@ TEST_F(RandomQueriesTest, StatementsThePanelWritesReadBack)
         query.Activate();
         for (const TSQLSyntax syntax : {ssSQL2, ssSQL1, ssOracle})
             EXPECT_EQ(RoundTrip(query, syntax), "") << "seed " << seed << " dialect " << int(syntax);
+    }
+}
+
+// Select lists a person writes read back to a query that selects the same records, value for value:
+// literals in expressions used to be lower-cased, "@1" in a literal became the field, comment marks
+// in a quoted alias hid the columns after it and an alias without "as" was read into the
+// expression. The panel's own formulas with literals write the same SQL again.
+TEST_F(SQLReadingTest, SelectListsReadBackWithTheirValues)
+{
+    // Records one statement selects that the other does not, either way; an error fails.
+    const auto differences = [&](const QString& A, const QString& B) {
+        QStringList values;
+        QStringList items;
+        const auto except = [](const QString& X, const QString& Y) {
+            return "(SELECT count(*) FROM (SELECT * FROM (" + X + ") EXCEPT SELECT * FROM (" + Y + ")))";
+        };
+        try {
+            Gate.GetSQLValues("SELECT " + except(A, B) + " + " + except(B, A) + ", 0", values, items);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << B.toStdString() << "\n" << e.what();
+            return -1;
+        }
+        return values.value(0, "-1").toInt();
+    };
+    const char* const statements[] = {
+        "SELECT Orders.ShipCountry, SUM(CASE WHEN Orders.ShipCity = 'Paris' THEN 1 ELSE 0 END) FROM Orders "
+        "GROUP BY Orders.ShipCountry",
+        "SELECT Orders.OrderID, Orders.ShipCity || '@1' FROM Orders",
+        "SELECT Orders.OrderID, replace(Orders.ShipCountry, 'USA', 'United States') FROM Orders",
+        "SELECT Orders.OrderID AS \"a/*\", Orders.ShipCountry AS \"*/b\" FROM Orders WHERE Orders.Freight > "
+        "500",
+        "SELECT Orders.OrderID AS \"a\"\"b\", Orders.ShipCity FROM Orders WHERE Orders.Freight > 500",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        Read(statement);
+        const QString sql = QString::fromStdString(Build(Panel));
+        EXPECT_EQ(differences(statement, sql), 0) << sql.toStdString();
+        EXPECT_EQ(Count(statement), Count(sql));
+    }
+
+    for (const QString formula : {"@1 || ' EUR'", "replace(@1,'USA','United States')", "@1 || ' (@1)'"}) {
+        SCOPED_TRACE(formula.toStdString());
+        Panel.Clear();
+        Panel.QResult()->ResultFields().AddField(formula, {Field("Ship country")}, "Country");
+        const QString sql = QString::fromStdString(Build(Panel));
+        Read(sql);
+        EXPECT_EQ(Panel.QResult()->ResultFields()[0]->Formula(), formula);
+        // The query read back names its column by the field.
+        EXPECT_EQ(QString::fromStdString(Build(Panel)), QString(sql).remove(" as Country"));
     }
 }
 

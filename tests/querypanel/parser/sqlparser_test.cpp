@@ -103,6 +103,46 @@ TEST(SQLParser, SelectListEntries)
     EXPECT_EQ(fields.IndexOfExpression("A B"), 1);
 }
 
+// Comment marks in a quoted name hid the columns after it. A name written without "as" stays part
+// of the expression. Each entry stands between two others, which must stay.
+TEST(SQLParser, SelectEntriesAndTheirNames)
+{
+    const struct {
+        QString Entry;
+        QStringList Fields;  // expression:alias
+    } rows[] = {
+        {"Orders.OrderID \"Freight\"", {"Orders.OrderID \"Freight\":"}},
+        {"Orders.OrderID Ordernumber", {"Orders.OrderID Ordernumber:"}},
+        {"count(*) n", {"count(*) n:"}},
+        {"'abc' x, 1 AS \"y\"\"z\"", {"'abc' x:", "1:y\"z"}},
+        {"[Order Details].Quantity q", {"[Order Details].Quantity q:"}},
+        {"Orders.OrderID AS \"a/*\", Orders.ShipCountry AS \"*/b\"",
+            {"Orders.OrderID:a/*", "Orders.ShipCountry:*/b"}},
+        {"a AS \"--x\", b AS \"it's\", \"select\" AS \"from\"", {"a:--x", "b:it's", "\"select\":from"}},
+        // Names that go on with the expression.
+        {"x is null", {"x is null:"}},
+        {"x IS NOT TRUE", {"x IS NOT TRUE:"}},
+        {"CASE WHEN a = 1 THEN b ELSE c END", {"CASE WHEN a = 1 THEN b ELSE c END:"}},
+        {"CASE WHEN a = 1 THEN b ELSE c END d", {"CASE WHEN a = 1 THEN b ELSE c END d:"}},
+        {"a COLLATE nocase", {"a COLLATE nocase:"}},
+        {"NOT x", {"NOT x:"}},
+        {"- x", {"- x:"}},
+        {"t.x", {"t.x:"}},
+        {"interval '1' day", {"interval '1' day:"}},
+        {"x + INTERVAL 1 DAY", {"x + INTERVAL 1 DAY:"}},
+        {"date '1997-01-01' d", {"date '1997-01-01' d:"}},
+        {"\"a b\"", {"\"a b\":"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Entry.toStdString());
+        const Parsed p = Parse("select first, " + row.Entry + ", last from t");
+        QStringList fields;
+        for (const TSQLResultField* field : p.Result().ResultFields())
+            fields.append(field->Expression() + ':' + field->Alias());
+        EXPECT_EQ(fields, QStringList {"first:"} + row.Fields + QStringList {"last:"});
+    }
+}
+
 TEST(SQLParser, FromTables)
 {
     const struct {
@@ -190,7 +230,14 @@ TEST(SQLParser, WhereTrees)
         {"not not a = 1", "[a = 1]"},
         {"not (a != 1)", "[not(a != 1)]"},
         {"a between 1 and 5", "[a between 1 and 5]"},
-        {"x = \"abc\" or y like 'a%'", "or[x = 'abc', y like 'a%']"},
+        // A name in double quotes used to be read as a string when it stood on the right.
+        {"x = \"abc\" or y like 'a%'", "or[x = \"abc\", y like 'a%']"},
+        {"Orders.ShipName = \"ShipName\"", "[Orders.ShipName = \"ShipName\"]"},
+        {"x = \"Order Details\".\"Quantity\"", "[x = \"Order Details\".\"Quantity\"]"},
+        {"x between \"a\" and \"b\"", "[x between \"a\" and \"b\"]"},
+        // Words, comment marks and apostrophes in a quoted name are the name's.
+        {"\"and\" = 1 and \"--\" = '/*'", "and[\"and\" = 1, \"--\" = '/*']"},
+        {"\"it's\" = 'x'", "[\"it's\" = 'x']"},
         {"x in (select id from u where v = 1)", "[x in (select id from u where v = 1) +sub]"},
         {"not (a + b) = 3", "[not((a + b) = 3)]"},
         // The group under NOT keeps its negation; the query panel reads it as "none" or "not all".
@@ -299,6 +346,8 @@ TEST(SQLParser, Errors)
         {"select a from t having count(*) > 1 group by a", wrong + "0"},
         {"select a from t group by a having", wrong + "0"},
         {"select a from t where \"b = 1", wrong + "0"},
+        {"select a as \"b from t", wrong + "0"},
+        {"select a from \"t\nwhere b = 1\"", wrong + "0"},
         {"select a from t x y", wrong + "0"},
         // A link word used to end the condition silently.
         {"select a from t where a = 1 or", wrong + "0"},

@@ -160,15 +160,65 @@ TEST_F(ResultFieldsTest, AssignCopiesFieldsAndNotifiesOnce)
     EXPECT_EQ(Fields.GetCaptionsText(), "*");
 }
 
+// A formula read from SQL keeps its text as written: it used to be lower-cased, literals and all
+// ('Paris' became 'paris'), a literal holding "@1" was written back as the field, and a virtual field
+// found with blanks ignored took the place of an expression whose literal differs from its own.
 TEST_F(ResultFieldsTest, ExpressionsReadFromSQLBindModelFields)
 {
-    TResultField* whole = Fields.AddFieldFromSQL("", "ORDERS.FREIGHT", 0, 0);
-    EXPECT_EQ(whole->Formula(), "@1");
-    EXPECT_EQ(whole->Caption(), "Freight");
-    TResultField* part = Fields.AddFieldFromSQL("Sum", "sum(Orders.Freight)", 0, 0);
-    EXPECT_EQ(part->Formula(), "sum(@1)");
-    TResultField* unknown = Fields.AddFieldFromSQL("X", "Other.Column", 0, 0);
-    EXPECT_EQ(unknown->Fields()[0], S.Model.PlaceholderField());
+    TDSField* city = S.Field(S.Orders, "ShipCity", ftString);
+    TDSField* fullName = S.Virtual("Orders.ShipCity || ' ' || Orders.ShipCountry", ftString, "Place");
+    const struct {
+        QString Expression, Formula;
+        QList<TDSField*> Fields;
+    } cases[] = {
+        {"ORDERS.FREIGHT", "@1", {Freight}},
+        {"sum(Orders.Freight)", "sum(@1)", {Freight}},
+        {"Other.Column", "@1", {S.Model.PlaceholderField()}},
+        {"SUM(CASE WHEN Orders.ShipCity = 'Paris' THEN 1 ELSE 0 END)",
+            "SUM(CASE WHEN @1 = 'Paris' THEN 1 ELSE 0 END)", {city}},
+        {"orders.shipcity || ' EUR'", "@1 || ' EUR'", {city}},
+        {"replace(Orders.ShipCountry,'USA','United States')", "replace(@1,'USA','United States')", {Country}},
+        {"Orders.ShipCity || '@1' || 'Orders.ShipCity'", "@1 || '@1' || 'Orders.ShipCity'", {city}},
+        {"Orders.ShipCity || 'it''s @2' || \"x'y\".z || Orders.Freight",
+            "@2 || 'it''s @2' || \"x'y\".z || @1", {Freight, city}},
+        {"Orders.ShipCity||' '||Orders.ShipCountry", "@1", {fullName}},
+        {"Orders.ShipCity || '' || Orders.ShipCountry", "@2 || '' || @1", {Country, city}},
+        // Only whole names: ShipCityCode is no ShipCity.
+        {"Orders.ShipCityCode || Orders.ShipCity", "Orders.ShipCityCode || @1", {city}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expression.toStdString());
+        TResultField* field = Fields.AddFieldFromSQL("", c.Expression, 0, 0);
+        EXPECT_EQ(field->Formula(), c.Formula);
+        EXPECT_EQ(QList<TDSField*>(field->Fields().begin(), field->Fields().end()), c.Fields);
+    }
+    EXPECT_EQ(Fields[0]->Caption(), "Freight");
+}
+
+// A formula built, read back from its SQL and built again writes the same SQL, and a slot in a
+// literal is text there as well.
+TEST_F(ResultFieldsTest, FormulasReadBackFromTheirSQLAsWritten)
+{
+    TDSField* city = S.Field(S.Orders, "ShipCity", ftString);
+    const struct {
+        QString Formula, SQL, Display;
+    } cases[] = {
+        {"@1 || ' EUR'", "Orders.ShipCity || ' EUR'", "{ShipCity} || ' EUR'"},
+        {"replace(@1,'USA','United States')", "replace(Orders.ShipCity,'USA','United States')",
+            "replace({ShipCity},'USA','United States')"},
+        {"@1 || '@1'", "Orders.ShipCity || '@1'", "{ShipCity} || '@1'"},
+        {"UPPER(@1) || ' (@1, ''@2'')'", "UPPER(Orders.ShipCity) || ' (@1, ''@2'')'",
+            "UPPER({ShipCity}) || ' (@1, ''@2'')'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Formula.toStdString());
+        TResultField* made = Fields.AddField(c.Formula, {city}, "x");
+        EXPECT_EQ(made->GetExpression(), c.SQL);
+        EXPECT_EQ(made->GetDisplayFormula(), c.Display);
+        TResultField* read = Fields.AddFieldFromSQL("", c.SQL, 0, 0);
+        EXPECT_EQ(read->Formula(), c.Formula);
+        EXPECT_EQ(read->GetExpression(), c.SQL);
+    }
 }
 
 // Parameter names that repeat bind two values to one name.
