@@ -265,7 +265,7 @@ TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
     EXPECT_EQ(fields[0]->Fields()[0], Field("Quantity"));
     EXPECT_EQ(fields[1]->Fields()[0], Field("Freight"));
     EXPECT_EQ(Row(0)->Field(), Field("Freight"));
-    EXPECT_EQ(Count(QString::fromStdString(Build(Panel))), Count(quoted));
+    EXPECT_EQ(RowDifference(QString::fromStdString(Build(Panel)), quoted), "");
 }
 
 // Dates of each type are read with the format of their type, and Oracle's TO_DATE with its own;
@@ -606,7 +606,7 @@ TEST_F(SQLReadingTest, StatementsReadBackSelectTheirOwnRows)
         Read(c.SQL);
         const std::string sql = Build(Panel);
         EXPECT_EQ(Count(c.SQL), c.Rows);
-        EXPECT_EQ(Count(QString::fromStdString(sql)), c.Rows) << sql;
+        EXPECT_EQ(RowDifference(QString::fromStdString(sql), c.SQL), "") << sql;
     }
 }
 
@@ -869,7 +869,7 @@ TEST_F(SQLReadingTest, SubQueriesReadBackAsDeepAsAQueryTakes)
     };
     // SQLite's parser takes about ten levels of this statement, fewer inside the count around it.
     Read(nested(MaxSubQueryDepth / 2));
-    EXPECT_EQ(Count(QString::fromStdString(Build(Panel))), Count(nested(0)));
+    EXPECT_EQ(RowDifference(QString::fromStdString(Build(Panel)), nested(0)), "");
     Read(nested(MaxSubQueryDepth));
     const std::string sql = Build(Panel);
     Read(Panel, sql);
@@ -1046,7 +1046,7 @@ TEST_F(SQLReadingTest, SampleQueriesReadBackFromTheirSQL)
         Read(Panel, read);
         EXPECT_EQ(Build(Panel), read);
         if (Panel.QResult()->Params().Count() == 0) {
-            EXPECT_EQ(Count(QString::fromStdString(read)), Count(QString::fromStdString(saved)));
+            EXPECT_EQ(RowDifference(QString::fromStdString(read), QString::fromStdString(saved)), "");
         }
     }
 }
