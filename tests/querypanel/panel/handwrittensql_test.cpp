@@ -18,6 +18,8 @@ protected:
         if (HasFatalFailure())
             return;
         UseUnmatchedRows();
+        if (HasFatalFailure())
+            return;
         Panel.SetDbStruct(&Model);
         Panel.Activate();
     }

@@ -50,8 +50,8 @@ protected:
         }
         return values.value(0, "-1").toInt();
     }
-    // Empty when the two statements select the same rows on the database, each as often, in any
-    // order, their columns in the same order; else how they differ.
+    // Empty when the two statements select the same rows on the database and as many, in any order,
+    // their columns in the same order; else how they differ.
     std::string RowDifference(const QString& SQL1, const QString& SQL2)
     {
         const auto in = [](const QString& SQL) { return "(\n" + SQL + "\n)"; };
@@ -69,7 +69,7 @@ protected:
             return e.what();
         }
         if (values.size() != 2 || items.size() != 2)
-            return "no answer";
+            return "no answer: a statement does not run, or the two have other columns";
         if (values == items && values[1] == "0")
             return std::string();
         return QStringLiteral("%1 rows, %2 of them not selected by the other; %3 rows, %4 of them not "

@@ -617,7 +617,7 @@ TEST_F(SQLReadingTest, StatementsReadBackSelectTheirOwnRows)
 // rebuilt as the query's, losing the rows that the outer join keeps.
 TEST_F(SQLReadingTest, OuterJoinsReadBackOnlyGroupedAsTheQueryWritesThem)
 {
-    UseUnmatchedRows();
+    ASSERT_NO_FATAL_FAILURE(UseUnmatchedRows());
     TDSLink* link = Model.FindTable(tlAlias, "Customers")->FindLinkTo(Model.FindTable(tlAlias, "Orders"));
     TDSLink* employees
         = Model.FindTable(tlAlias, "Employees")->FindLinkTo(Model.FindTable(tlAlias, "Orders"));
@@ -754,7 +754,7 @@ TEST_F(SQLReadingTest, OuterJoinsReadBackOnlyGroupedAsTheQueryWritesThem)
 // own statements read back in every dialect.
 TEST_F(SQLReadingTest, ALinkOverTwoColumnPairsIsReadOnlyWhole)
 {
-    UseUnmatchedRows();
+    ASSERT_NO_FATAL_FAILURE(UseUnmatchedRows());
     TDSLink* link = Model.FindTable(tlAlias, "Customers")->FindLinkTo(Model.FindTable(tlAlias, "Orders"));
     link->SetFields1({"CustomerID", "Country"});
     link->SetFields2({"CustomerID", "ShipCountry"});
@@ -1156,6 +1156,8 @@ protected:
         if (HasFatalFailure())
             return;
         UseUnmatchedRows();
+        if (HasFatalFailure())
+            return;
         for (const char* name : {"Freight", "Order number", "Quantity", "Days to ship"})
             for (const char* op : {"Contains", "StartsWith", "NotContains", "NotStartsWith"})
                 Field(name)->AddOperatorByName(op);
