@@ -9,6 +9,7 @@
 #include "rtl/datetime.h"
 #include "rtl/exception.h"
 #include "rtl/formatsettings.h"
+#include "rtl/strutils.h"
 #include "rtl/textfile.h"
 #include "tests/querypanel/panel/samplepanel.h"
 #include "tests/querypanel/query/querytesting.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+#include <map>
 #include <random>
 
 namespace {
@@ -107,10 +110,10 @@ protected:
         return static_cast<TSimpleCond*>((Bracket ? Bracket : Panel.Root())->Rows(I));
     }
     // The statement as one text, so that a difference shows as text.
-    std::string Build(TZQueryPanel& From, TSQLSyntax Syntax = ssSQL2)
+    std::string Build(TZQueryPanel& From, TSQLSyntax Syntax = ssSQL2, const TParamValues* Values = nullptr)
     {
         From.SetSQLSyntax(Syntax);
-        From.BuildQuery();
+        From.BuildQuery(Values);
         return From.QResult()->GetSQL().join(u'\n').toStdString();
     }
     void Read(TZQueryPanel& Into, const std::string& SQL)
@@ -125,14 +128,6 @@ protected:
             zfkVirtual, "replace(Orders.ShipCountry, 'USA', 'United States')", nullptr, "Country name")];
         field->SetFieldType(ftString);
         field->ResetOperators();
-    }
-    // The rows either statement selects and the other does not, as sets; -1 when one fails.
-    int DifferingRows(const QString& A, const QString& B)
-    {
-        const auto except = [](const QString& X, const QString& Y) {
-            return "SELECT * FROM (SELECT * FROM (" + X + ") EXCEPT SELECT * FROM (" + Y + "))";
-        };
-        return Count(except(A, B) + " UNION ALL " + except(B, A));
     }
 };
 
@@ -284,7 +279,7 @@ TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
     EXPECT_EQ(fields[0]->Fields()[0], Field("Quantity"));
     EXPECT_EQ(fields[1]->Fields()[0], Field("Freight"));
     EXPECT_EQ(Row(0)->Field(), Field("Freight"));
-    EXPECT_EQ(Count(QString::fromStdString(Build(Panel))), Count(quoted));
+    EXPECT_EQ(RowDifference(QString::fromStdString(Build(Panel)), quoted), "");
 }
 
 // Dates of each type are read with the format of their type, and Oracle's TO_DATE with its own;
@@ -657,23 +652,29 @@ TEST_F(SQLReadingTest, StatementsReadBackSelectTheirOwnRows)
         const QString sql = QString::fromStdString(Build(Panel));
         EXPECT_EQ(Count(c.SQL), c.Rows);
         EXPECT_EQ(Count(sql), c.Rows) << sql.toStdString();
-        EXPECT_EQ(DifferingRows(c.SQL, sql), 0) << sql.toStdString();
+        EXPECT_EQ(RowDifference(sql, c.SQL), "") << sql.toStdString();
     }
 }
 
 // With an outer link, a statement reads back only where its joins group the tables as the query
 // writes them, in any order of each join's two sides; it then selects the rows it selects on the
-// sample database. Another grouping used to be rebuilt as the query's, losing the rows that the
-// outer join keeps.
+// sample database with a customer without orders, an order without an employee and one without a
+// customer, where another join kind or grouping selects other rows. Another grouping used to be
+// rebuilt as the query's, losing the rows that the outer join keeps.
 TEST_F(SQLReadingTest, OuterJoinsReadBackOnlyGroupedAsTheQueryWritesThem)
 {
+    ASSERT_NO_FATAL_FAILURE(UseUnmatchedRows());
     TDSLink* link = Model.FindTable(tlAlias, "Customers")->FindLinkTo(Model.FindTable(tlAlias, "Orders"));
+    TDSLink* employees
+        = Model.FindTable(tlAlias, "Employees")->FindLinkTo(Model.FindTable(tlAlias, "Orders"));
     const char* select = "SELECT DISTINCT Customers.CompanyName, Orders.OrderID, Employees.Title FROM ";
     struct Case {
         TLinkType Type;
         const char* Main;
         const char* From;
         const char* Refusal;  // empty: read
+        const char* SameAs = "";  // the joins of a statement with Oracle's marks as SQLite runs them
+        TLinkType EmployeesType = ltInner;
     };
     const Case cases[] = {
         {ltLeft, "Customers",
@@ -697,7 +698,36 @@ TEST_F(SQLReadingTest, OuterJoinsReadBackOnlyGroupedAsTheQueryWritesThem)
         {ltLeft, "Customers",
             "Customers, Orders, Employees WHERE Orders.CustomerID (+) = Customers.CustomerID AND "
             "Employees.EmployeeID = Orders.EmployeeID",
-            ""},
+            "",
+            "Customers LEFT OUTER JOIN Orders ON Orders.CustomerID = Customers.CustomerID INNER JOIN "
+            "Employees ON Employees.EmployeeID = Orders.EmployeeID"},
+        // Both links outer: the customer without orders and the order without an employee are kept.
+        {ltLeft, "Customers",
+            "Customers LEFT OUTER JOIN Orders ON Customers.CustomerID = Orders.CustomerID LEFT OUTER JOIN "
+            "Employees ON Employees.EmployeeID = Orders.EmployeeID",
+            "", "", ltRight},
+        {ltLeft, "Customers",
+            "Customers, Orders, Employees WHERE Orders.CustomerID (+) = Customers.CustomerID AND "
+            "Employees.EmployeeID (+) = Orders.EmployeeID",
+            "",
+            "Customers LEFT OUTER JOIN Orders ON Customers.CustomerID = Orders.CustomerID LEFT OUTER JOIN "
+            "Employees ON Employees.EmployeeID = Orders.EmployeeID",
+            ltRight},
+        {ltLeft, "Customers",
+            "Customers LEFT OUTER JOIN Orders ON Customers.CustomerID = Orders.CustomerID INNER JOIN "
+            "Employees ON Employees.EmployeeID = Orders.EmployeeID",
+            "The join of \"Employees\" and \"Orders\" would change", "", ltRight},
+        {ltRight, "Orders",
+            "Orders LEFT OUTER JOIN Employees ON Employees.EmployeeID = Orders.EmployeeID LEFT OUTER JOIN "
+            "Customers ON Customers.CustomerID = Orders.CustomerID",
+            "", "", ltRight},
+        {ltRight, "Orders",
+            "Orders, Employees, Customers WHERE Employees.EmployeeID (+) = Orders.EmployeeID AND "
+            "Customers.CustomerID (+) = Orders.CustomerID",
+            "",
+            "Orders LEFT OUTER JOIN Employees ON Employees.EmployeeID = Orders.EmployeeID LEFT OUTER JOIN "
+            "Customers ON Customers.CustomerID = Orders.CustomerID",
+            ltRight},
         {ltLeft, "Customers",
             "Customers, Orders LEFT OUTER JOIN Employees ON Employees.EmployeeID = Orders.EmployeeID WHERE "
             "Orders.CustomerID (+) = Customers.CustomerID",
@@ -740,6 +770,7 @@ TEST_F(SQLReadingTest, OuterJoinsReadBackOnlyGroupedAsTheQueryWritesThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.From);
         link->SetLinkType(c.Type);
+        employees->SetLinkType(c.EmployeesType);
         Panel.SetMainTableName(c.Main);
         Panel.Clear();
         const QString statement = select + QString::fromUtf8(c.From);
@@ -755,9 +786,8 @@ TEST_F(SQLReadingTest, OuterJoinsReadBackOnlyGroupedAsTheQueryWritesThem)
         Read(statement);
         const std::string sql = Build(Panel);
         // The sample database takes no outer-join marks.
-        if (!statement.contains("(+)")) {
-            EXPECT_EQ(Count(QString::fromStdString(sql)), Count(statement)) << sql;
-        }
+        const QString runs = statement.contains("(+)") ? select + QString::fromUtf8(c.SameAs) : statement;
+        EXPECT_EQ(RowDifference(QString::fromStdString(sql), runs), "") << sql;
         Read(Panel, sql);
         EXPECT_EQ(Build(Panel), sql);
         EXPECT_EQ(Build(Panel, ssOracle).find("JOIN"), std::string::npos);
@@ -765,9 +795,12 @@ TEST_F(SQLReadingTest, OuterJoinsReadBackOnlyGroupedAsTheQueryWritesThem)
 }
 
 // A link over two column pairs is its join condition only with both pairs, in any order and either
-// way round, in ON as in WHERE; the panel's own statements read back in every dialect.
+// way round, in ON as in WHERE, and selects the rows of the statement on the sample database with an
+// order shipped to another country than its customer's, which one pair alone would join; the panel's
+// own statements read back in every dialect.
 TEST_F(SQLReadingTest, ALinkOverTwoColumnPairsIsReadOnlyWhole)
 {
+    ASSERT_NO_FATAL_FAILURE(UseUnmatchedRows());
     TDSLink* link = Model.FindTable(tlAlias, "Customers")->FindLinkTo(Model.FindTable(tlAlias, "Orders"));
     link->SetFields1({"CustomerID", "Country"});
     link->SetFields2({"CustomerID", "ShipCountry"});
@@ -789,6 +822,7 @@ TEST_F(SQLReadingTest, ALinkOverTwoColumnPairsIsReadOnlyWhole)
             "would change"},
         {"Orders, Customers WHERE Orders.CustomerID = Customers.CustomerID",
             "the statement writes no join condition"},
+        {"Orders JOIN Customers ON Customers.Country = Orders.ShipCountry", "would change"},
     };
     const auto readOrRefuse = [&](const char* From, const char* Refusal) {
         SCOPED_TRACE(From);
@@ -804,8 +838,7 @@ TEST_F(SQLReadingTest, ALinkOverTwoColumnPairsIsReadOnlyWhole)
         }
         Read(statement);
         const QString sql = QString::fromStdString(Build(Panel));
-        EXPECT_EQ(Count(sql), Count(statement));
-        EXPECT_EQ(DifferingRows(sql, statement), 0) << sql.toStdString();
+        EXPECT_EQ(RowDifference(sql, statement), "") << sql.toStdString();
     };
     for (const auto& [from, refusal] : cases)
         readOrRefuse(from, refusal);
@@ -897,7 +930,7 @@ TEST_F(SQLReadingTest, SubQueriesReadBackAsDeepAsAQueryTakes)
     };
     // SQLite's parser takes about ten levels of this statement, fewer inside the count around it.
     Read(nested(MaxSubQueryDepth / 2));
-    EXPECT_EQ(Count(QString::fromStdString(Build(Panel))), Count(nested(0)));
+    EXPECT_EQ(RowDifference(QString::fromStdString(Build(Panel)), nested(0)), "");
     Read(nested(MaxSubQueryDepth));
     const std::string sql = Build(Panel);
     Read(Panel, sql);
@@ -1074,7 +1107,7 @@ TEST_F(SQLReadingTest, SampleQueriesReadBackFromTheirSQL)
         Read(Panel, read);
         EXPECT_EQ(Build(Panel), read);
         if (Panel.QResult()->Params().Count() == 0) {
-            EXPECT_EQ(Count(QString::fromStdString(read)), Count(QString::fromStdString(saved)));
+            EXPECT_EQ(RowDifference(QString::fromStdString(read), QString::fromStdString(saved)), "");
         }
     }
 }
@@ -1170,15 +1203,22 @@ TEST(SelectStatementsTest, EveryConditionLandsInARowAndWritesTheSameTree)
 }
 
 // Queries made at random through the row API over the sample model, with its links made outer at
-// random and its number fields taking patterns: result fields plain, totals and sorting only,
-// conditions over fields of several tables in brackets of every link type, conditions on totals,
-// DISTINCT on and off, SQL date formats with month names. Each statement the panel writes, in every
-// dialect, is read by a new panel whose DISTINCT option is the other one.
+// random and its number fields taking patterns: result fields plain, with formulas holding literals
+// in capitals and with blanks, totals and sorting only, conditions over fields of several tables in
+// brackets of every link type, some values left as parameters, conditions on totals, DISTINCT on
+// and off, SQL date formats with month names. Each statement the panel writes, in every dialect, is
+// read by a new panel whose DISTINCT option is the other one; both queries run on the sample
+// database with rows that joins find no partner for.
 class RandomQueriesTest : public SQLReadingTest {
 protected:
     void SetUp() override
     {
         SQLReadingTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UseUnmatchedRows();
+        if (HasFatalFailure())
+            return;
         for (const char* name : {"Freight", "Order number", "Quantity", "Days to ship"})
             for (const char* op : {"Contains", "StartsWith", "NotContains", "NotStartsWith"})
                 Field(name)->AddOperatorByName(op);
@@ -1214,7 +1254,8 @@ protected:
         case ftWideString:
         case ftFixedChar:
         case ftMemo:
-            values = {"Germany", "O'Hara & Sons", "a b", "50", "x_y", "1997"};
+            values
+                = {"Germany", "O'Hara & Sons", "a b", "50", "x_y", "1997", "Paris", "Rio de Janeiro", "USA"};
             break;
         case ftFloat:
         case ftCurrency:
@@ -1243,8 +1284,10 @@ protected:
         row->SetOperator(op);
         for (int n = 1; n <= op->GetParamCount(); ++n) {
             row->SetValue(n, Value(F, op->ValueKind()));
-            if (Below(15) == 0)
+            if (Below(15) == 0) {
                 row->SetParamState(n, true);
+                row->Param(n)->SetValue(Value(F, op->ValueKind()));
+            }
         }
     }
 
@@ -1277,12 +1320,14 @@ protected:
         Query.SetMainTableName(Below(2) ? Pick(Model.Tables())->Name() : QString());
         TRFieldList& fields = Query.QResult()->ResultFields();
         const bool totals = Below(3) == 0;
-        const QStringList functions = {"SUM(@1)", "COUNT(@1)", "MIN(@1)", "MAX(@1)", "AVG(@1)"};
+        const QStringList formulas = {"@1", "@1", "@1", "@1 || ' EUR'", "replace(@1,'USA','United States')"};
+        const QStringList functions = {"SUM(@1)", "COUNT(@1)", "MIN(@1)", "MAX(@1)", "AVG(@1)",
+            "SUM(CASE WHEN @1 = 'Paris' THEN 1 END)"};
         for (int i = Below(4); i > 0 || (totals && fields.Count() < 2); --i) {
             TDSField* field = Pick(FResultFields);
             const bool total = totals && (i == 1 || Below(3) == 0);
             TResultField* result
-                = fields.AddField(total ? Pick(functions) : "@1", {field}, field->DisplayName());
+                = fields.AddField(total ? Pick(functions) : Pick(formulas), {field}, field->DisplayName());
             result->SetSorting(uint8_t(Below(3)));
         }
         fields.SetJustSorting(!totals && Below(5) == 0);
@@ -1294,11 +1339,41 @@ protected:
         }
     }
 
+    // A refusal the README names: a NOT round one comparison, a parameter that "contains" and
+    // "starts with" write alike, ORDER BY a quoted alias or under SELECT *.
+    static bool KnownRefusal(const QString& Message, const std::string& Statement)
+    {
+        const QString statement = QString::fromStdString(Statement);
+        const QString orderBy = statement.section("\nORDER BY ", 1);
+        return Message.startsWith("Operator not found: not(") || Message.contains("can stand for")
+            || (Message.startsWith("Wrong SQL statement")
+                && (orderBy.contains(u'"')
+                    || statement.contains(QRegularExpression("^SELECT (DISTINCT )?\\*"))));
+    }
+
+    // The values of the query's parameters, by name, as the main window gives them at build.
+    static TParamValues GivenValues(TZQueryPanel& Query)
+    {
+        TParamValues values;
+        for (const TSQLParam* param : Query.QResult()->Params())
+            values.insert(rtl::LowerCase(param->Name()), param->Value());
+        return values;
+    }
+    // The parameter names of the last build, each once, in the order the statement names them.
+    static QStringList BuiltNames(TZQueryPanel& Query)
+    {
+        QStringList names;
+        for (const QString& name : Query.QResult()->BuiltParamNames())
+            if (!names.contains(rtl::LowerCase(name)))
+                names.append(rtl::LowerCase(name));
+        return names;
+    }
+
     // Empty when the statement reads back to a query that writes it again, or to one whose
-    // statement reads back to itself and selects the same rows (the reader drops aliases, a double
-    // NOT and brackets round one row, and turns a NOT round one row into the negated operator); or
-    // when it is refused as the README says (a NOT round one comparison, a parameter that "contains"
-    // and "starts with" write alike, ORDER BY a quoted alias or under SELECT *). Else what went wrong.
+    // statement reads back to itself (the reader drops aliases, a double NOT and brackets round one
+    // row, and turns a NOT round one row into the negated operator), and the two queries select the
+    // same rows, written in a dialect SQLite runs with their parameters given the same values; or
+    // when it is refused as the README says. Else what went wrong.
     std::string RoundTrip(TZQueryPanel& Query, TSQLSyntax Syntax)
     {
         std::string sql;
@@ -1307,6 +1382,9 @@ protected:
         } catch (const rtl::Exception&) {
             return std::string();  // nothing written, nothing to read
         }
+        const QStringList names = BuiltNames(Query);
+        TTally& tally = FTally[Syntax];
+        ++tally.Written;
         TZQueryPanel read;
         read.SetDbStruct(&Model);
         constexpr TSQLOptions distinct {soSelectDistinct};
@@ -1314,35 +1392,65 @@ protected:
         read.SetSQLOptions(options.Contains(soSelectDistinct) ? options - distinct : options + distinct);
         read.SetMainTableName(Query.MainTableName());
         read.Activate();
-        std::string again;
         std::string reading = sql;
+        std::string again;
         try {
             Read(read, sql);
+        } catch (const rtl::Exception& e) {
+            if (!KnownRefusal(e.Message(), sql))
+                return "refused: " + e.Message().toStdString() + "\n" + sql;
+            ++tally.Refused;
+            return std::string();
+        }
+        try {
             again = Build(read, Syntax);
-            if (again == sql)
-                return std::string();
-            reading = again;
-            Read(read, again);
-            if (Build(read, Syntax) != again)
-                return "reads back to a statement that does not read back to itself:\n" + sql + "\n\n"
-                    + again;
+            if (again != sql) {
+                reading = again;
+                Read(read, again);
+                if (Build(read, Syntax) != again)
+                    return "reads back to a statement that does not read back to itself:\n" + sql + "\n\n"
+                        + again;
+            }
         } catch (const rtl::Exception& e) {
             const QString& message = e.Message();
-            const QString statement = QString::fromStdString(reading);
-            const QString orderBy = statement.section("\nORDER BY ", 1);
-            if (message.startsWith("Operator not found: not(") || message.contains("can stand for")
-                || (message.startsWith("Wrong SQL statement")
-                    && (orderBy.contains(u'"')
-                        || statement.contains(QRegularExpression("^SELECT (DISTINCT )?\\*")))))
+            if (message == "Sorting by totals needs result fields" || KnownRefusal(message, reading)) {
+                ++tally.Refused;
                 return std::string();
-            return "refused: " + message.toStdString() + "\n" + reading;
+            }
+            return "read back, then: " + message.toStdString() + "\n" + sql + "\n\n" + reading;
         }
-        if (Query.QResult()->Params().Count() == 0 && Syntax != ssOracle
-            && Count(QString::fromStdString(sql)) != Count(QString::fromStdString(again)))
-            return "selects other rows:\n" + sql + "\n\n" + again;
-        return std::string();
+        ++tally.Read;
+        const QStringList readNames = BuiltNames(read);
+        if (readNames.size() != names.size())
+            return "reads back with other parameters:\n" + sql + "\n\n" + again;
+        const TParamValues given = GivenValues(Query);
+        TParamValues mapped;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            mapped.insert(readNames[i], given.value(names[i]));
+        const TSQLSyntax runs = Syntax == ssOracle ? ssSQL2 : Syntax;
+        std::string before;
+        std::string after;
+        try {
+            before = Build(Query, runs, &given);
+            after = Build(read, runs, &mapped);
+        } catch (const rtl::Exception& e) {
+            return "written with its values: " + e.Message().toStdString() + "\n" + sql + "\n\n" + again;
+        }
+        if (before == after)
+            return std::string();
+        const std::string difference
+            = RowDifference(QString::fromStdString(before), QString::fromStdString(after));
+        if (difference.empty())
+            return std::string();
+        return "selects other rows (" + difference + "):\n" + before + "\n\n" + after;
     }
 
+    struct TTally {
+        int Written = 0;
+        int Read = 0;
+        int Refused = 0;
+    };
+    std::map<TSQLSyntax, TTally> FTally;
     std::mt19937 FRandom;
     QStringList FDateFormats;
     QList<TDSField*> FConditionFields;
@@ -1360,9 +1468,17 @@ TEST_F(RandomQueriesTest, StatementsThePanelWritesReadBack)
         query.SetDbStruct(&Model);
         Compose(query);
         query.Activate();
-        for (const TSQLSyntax syntax : {ssSQL2, ssSQL1, ssOracle})
-            EXPECT_EQ(RoundTrip(query, syntax), "") << "seed " << seed << " dialect " << int(syntax);
+        for (const TSQLSyntax syntax : {ssSQL2, ssSQL1, ssOracle}) {
+            const std::string fault = RoundTrip(query, syntax);
+            EXPECT_TRUE(fault.empty()) << "seed " << seed << " dialect " << int(syntax) << ": " << fault;
+        }
     }
+    for (const auto& [syntax, tally] : FTally)
+        std::cout << (syntax == ssSQL2 ? "SQL2"
+                : syntax == ssSQL1     ? "SQL1"
+                                       : "Oracle")
+                  << ": " << tally.Written << " written, " << tally.Read << " read back, " << tally.Refused
+                  << " refused\n";
 }
 
 // Select lists a person writes read back to a query that selects the same records, value for value:
@@ -1371,21 +1487,6 @@ TEST_F(RandomQueriesTest, StatementsThePanelWritesReadBack)
 // expression. The panel's own formulas with literals write the same SQL again.
 TEST_F(SQLReadingTest, SelectListsReadBackWithTheirValues)
 {
-    // Records one statement selects that the other does not, either way; an error fails.
-    const auto differences = [&](const QString& A, const QString& B) {
-        QStringList values;
-        QStringList items;
-        const auto except = [](const QString& X, const QString& Y) {
-            return "(SELECT count(*) FROM (SELECT * FROM (" + X + ") EXCEPT SELECT * FROM (" + Y + ")))";
-        };
-        try {
-            Gate.GetSQLValues("SELECT " + except(A, B) + " + " + except(B, A) + ", 0", values, items);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << B.toStdString() << "\n" << e.what();
-            return -1;
-        }
-        return values.value(0, "-1").toInt();
-    };
     const char* const statements[] = {
         "SELECT Orders.ShipCountry, SUM(CASE WHEN Orders.ShipCity = 'Paris' THEN 1 ELSE 0 END) FROM Orders "
         "GROUP BY Orders.ShipCountry",
@@ -1399,8 +1500,7 @@ TEST_F(SQLReadingTest, SelectListsReadBackWithTheirValues)
         SCOPED_TRACE(statement);
         Read(statement);
         const QString sql = QString::fromStdString(Build(Panel));
-        EXPECT_EQ(differences(statement, sql), 0) << sql.toStdString();
-        EXPECT_EQ(Count(statement), Count(sql));
+        EXPECT_EQ(RowDifference(statement, sql), "") << sql.toStdString();
     }
 
     for (const QString formula : {"@1 || ' EUR'", "replace(@1,'USA','United States')", "@1 || ' (@1)'"}) {
