@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 
@@ -1248,6 +1249,7 @@ protected:
         try {
             Read(read, sql);
             again = Build(read, Syntax);
+            ++FReadBack[Syntax];
             if (again == sql)
                 return std::string();
             reading = again;
@@ -1273,6 +1275,7 @@ protected:
     }
 
     std::mt19937 FRandom;
+    int FReadBack[3] = {};
     QStringList FDateFormats;
     QList<TDSField*> FConditionFields;
     QList<TDSField*> FResultFields;
@@ -1292,6 +1295,8 @@ TEST_F(RandomQueriesTest, StatementsThePanelWritesReadBack)
         for (const TSQLSyntax syntax : {ssSQL2, ssSQL1, ssOracle})
             EXPECT_EQ(RoundTrip(query, syntax), "") << "seed " << seed << " dialect " << int(syntax);
     }
+    std::printf("read back: SQL2 %d, SQL1 %d, Oracle %d\n", FReadBack[ssSQL2], FReadBack[ssSQL1],
+        FReadBack[ssOracle]);
 }
 
 }  // namespace
