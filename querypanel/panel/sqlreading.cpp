@@ -12,6 +12,7 @@
 #include "querypanel/query/queryresult.h"
 #include "querypanel/query/querytextlines.h"
 #include "querypanel/query/resulttables.h"
+#include "querypanel/query/statementcheck.h"
 #include "rtl/datetime.h"
 #include "rtl/formatsettings.h"
 #include "rtl/numbers.h"
@@ -20,6 +21,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -1553,6 +1555,12 @@ void TZQueryPanel::LoadFromSQL(const QStringList& Lines)
         if (reader.CheckGrouping(statement))
             SetSQLOptions(FSQLOptions + distinct);
         EndReadingRows(reading);
+        // The query read must write the statement again, but for spellings that select alike.
+        {
+            const QScopedValueRollback building(FActive, true);
+            FQResult->BuildQuery();
+        }
+        CheckStatementKept(Lines, FQResult->GetSQL(), TStatementContext::Of(*FDbStruct));
         FProcessState = state;
         SetActive(wasActive);
     } catch (...) {

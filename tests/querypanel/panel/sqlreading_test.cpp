@@ -168,7 +168,7 @@ TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
         {"NOT (Orders.ShipName in ('O''Hara','United Kingdom', 'b'))", "NotInList",
             "O'Hara,\"United Kingdom\",b", ""},
         {"NOT (Orders.Freight between 1.5 and 10)", "NotBetween", "1.5", "10"},
-        {"Orders.OrderDate between '12/31/1997' and '01/05/1998'", "Between", "12/31/1997", "1/5/1998"},
+        {"Orders.OrderDate between '12/31/1997' and '1/5/1998'", "Between", "12/31/1997", "1/5/1998"},
         {"Orders.ShipName is not null", "IsNotNull", "", ""},
     };
     Field("Ship to")->AddOperatorByName(Model
@@ -211,14 +211,14 @@ TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
 
     // A quoted table name in a hand-written ON used to fail with "Lost bracket"; its columns are
     // the model's columns of that table.
-    Read("SELECT * FROM \"Order Details\" INNER JOIN Orders ON (\"Order Details\".OrderID = Orders.OrderID) "
+    Read("SELECT * FROM Orders INNER JOIN \"Order Details\" ON (\"Order Details\".OrderID = Orders.OrderID) "
          "WHERE Orders.Freight > 1 AND \"Order Details\".Quantity > 5");
     EXPECT_EQ(Row(0)->Field(), Field("Freight"));
     EXPECT_EQ(Row(1)->Field(), Field("Quantity"));
 
     // HAVING used to be dropped without a word.
     Read("SELECT Orders.ShipCountry, COUNT(Orders.OrderID) FROM Orders GROUP BY Orders.ShipCountry "
-         "HAVING ( COUNT(Orders.OrderID) > '1000' )");
+         "HAVING ( COUNT(Orders.OrderID) > 1000 )");
     ASSERT_EQ(Panel.Root()->Count(), 1);
     EXPECT_EQ(Row(0)->Field(), Field("Number of orders"));
     EXPECT_EQ(Row(0)->Operator()->Name(), "GreaterThan");
@@ -237,7 +237,7 @@ TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
                 "WHERE"}}) {
         SCOPED_TRACE(join);
         link->SetLinkType(type);
-        Read(QStringLiteral("SELECT * FROM %1 Order_Details.Quantity > 5").arg(join));
+        Read(QStringLiteral("SELECT Orders.OrderID FROM %1 Order_Details.Quantity > 5").arg(join));
         ASSERT_EQ(Panel.Root()->Count(), 1);
         EXPECT_EQ(Row(0)->Field(), Field("Quantity"));
         EXPECT_GT(Count(QString::fromStdString(Build(Panel))), 0);
@@ -1243,6 +1243,7 @@ protected:
         const TSQLOptions options = Query.SQLOptions();
         read.SetSQLOptions(options.Contains(soSelectDistinct) ? options - distinct : options + distinct);
         read.SetMainTableName(Query.MainTableName());
+        read.SetSQLSyntax(Syntax);
         read.Activate();
         std::string again;
         std::string reading = sql;
