@@ -113,6 +113,14 @@ protected:
         Into.LoadFromSQL(QString::fromStdString(SQL).split(u'\n'));
     }
     void Read(const QString& SQL) { Read(Panel, SQL.toStdString()); }
+    // Whether two statements select the same rows, each as often.
+    bool SameRows(const QString& A, const QString& B)
+    {
+        const auto except = [&](const QString& X, const QString& Y) {
+            return Count(QStringLiteral("SELECT * FROM (%1) EXCEPT SELECT * FROM (%2)").arg(X, Y));
+        };
+        return Count(A) == Count(B) && except(A, B) == 0 && except(B, A) == 0;
+    }
 };
 
 TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
@@ -542,6 +550,93 @@ TEST_F(SQLReadingTest, AStatementTheModelCannotExpressLeavesThePanelAsItWas)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(paramChanges, 1);
     EXPECT_EQ(Panel.QResult()->Params().Count(), 0);
+}
+
+// Statements a person writes that the reader used to turn into another query without a word: each
+// is refused naming the clause where the query would differ, or reads back to SQL that selects
+// exactly its rows (rows compared as sets and counted) on the sample database.
+TEST_F(SQLReadingTest, HandWrittenStatementsReadBackExactlyOrAreRefused)
+{
+    TSQLFormats formats = Model.SQLFormats();
+    formats.SetDate("yyyy-mm-dd");
+    formats.SetDateTime("yyyy-mm-dd hh:nn:ss");
+    Model.SetSQLFormats(formats);
+    for (const char* name : {"Freight", "Order number"})
+        Field(name)->AddOperatorByName("Contains");
+    const char* const statements[] = {
+        // A table named twice used to be folded into one.
+        "SELECT DISTINCT Orders.OrderID FROM Orders, \"Order Details\", \"Order Details\" Order_Details "
+        "WHERE "
+        "Order_Details.OrderID = Orders.OrderID AND \"Order Details\".Quantity > 50",
+        // A double-quoted name on the right used to be read as a string.
+        "SELECT * FROM Orders WHERE Orders.ShipName = \"ShipName\"",
+        // A literal's type used to be the field's.
+        "SELECT * FROM Orders WHERE Orders.ShipPostalCode = 06000",
+        "SELECT * FROM Orders WHERE substr(Orders.OrderDate,1,4) = 1997",
+        "SELECT Orders.ShipCountry, COUNT(Orders.OrderID) FROM Orders GROUP BY Orders.ShipCountry HAVING "
+        "COUNT(Orders.OrderID) = '14'",
+        // Numbers used to be rounded, dates rewritten, patterns over numbers rewritten.
+        "SELECT * FROM Orders WHERE Orders.Freight > 79.53999 AND Orders.Freight < 80",
+        "SELECT Orders.OrderID FROM Orders INNER JOIN \"Order Details\" Order_Details ON "
+        "(Orders.OrderID=Order_Details.OrderID) WHERE Order_Details.Discount >= 0.1000000000000001",
+        "SELECT * FROM Orders WHERE Orders.OrderDate < '1997-03-04 12:00:00'",
+        "SELECT * FROM Orders WHERE Orders.OrderDate = '1997-3-4'",
+        "SELECT * FROM Orders WHERE Orders.OrderDate = ' 1997-03-04'",
+        "SELECT * FROM Orders WHERE Orders.OrderDate = '1997-03-04 '",
+        "SELECT * FROM Orders WHERE CAST(Orders.OrderID AS VARCHAR(64)) LIKE '%00%'",
+        "SELECT * FROM Orders WHERE CAST(Orders.Freight AS VARCHAR(64)) LIKE '%.5%'",
+        // Blanks inside a literal used to be dropped when matching a model field.
+        "SELECT * FROM Orders INNER JOIN Employees ON (Employees.EmployeeID=Orders.EmployeeID) WHERE "
+        "Employees.FirstName || '' || Employees.LastName = 'MargaretHartley'",
+        // Result expressions used to be lower-cased, and "@1" in a literal taken for the field.
+        "SELECT Orders.ShipCountry, SUM(CASE WHEN Orders.ShipCity = 'Paris' THEN 1 ELSE 0 END) FROM Orders "
+        "GROUP BY Orders.ShipCountry",
+        "SELECT Orders.ShipCity || '@1' FROM Orders",
+        // Comment marks in a quoted alias used to hide a column; an alias without AS went into the
+        // expression.
+        "SELECT Orders.OrderID AS \"a/*\", Orders.ShipCountry AS \"*/b\" FROM Orders WHERE Orders.Freight > "
+        "500",
+        "SELECT Orders.OrderID \"Freight\" FROM Orders WHERE Orders.Freight > 500",
+    };
+    const char* const exact[] = {
+        "SELECT * FROM Orders WHERE Orders.OrderDate < '1997-03-04'",
+        "SELECT Orders.OrderID \"Number\" FROM Orders WHERE Orders.Freight > 500",
+    };
+    static const QRegularExpression clause(QStringLiteral(
+        "^The (SELECT|FROM|WHERE|GROUP BY|HAVING|ORDER BY) of the statement, \"(.|\\n)*\", would be "
+        "read as \"(.|\\n)*\"$"));
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        std::string sql;
+        try {
+            Read(statement);
+            sql = Build(Panel);
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(clause.match(e.Message()).hasMatch()) << e.Message().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(SameRows(statement, QString::fromStdString(sql))) << sql;
+    }
+    for (const char* statement : exact) {
+        SCOPED_TRACE(statement);
+        Read(statement);
+        EXPECT_TRUE(SameRows(statement, QString::fromStdString(Build(Panel))));
+    }
+    // The panel's own formulas with literals used to come back lower-cased.
+    for (const char* formula : {"@1 || ' EUR'", "replace(@1,'USA','United States')"}) {
+        SCOPED_TRACE(formula);
+        TZQueryPanel own;
+        own.SetDbStruct(&Model);
+        own.QResult()->ResultFields().AddField(formula, {Field("Ship country")}, "Country");
+        own.Activate();
+        const std::string sql = Build(own);
+        try {
+            Read(Panel, sql);
+            EXPECT_EQ(Build(Panel), sql);
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(clause.match(e.Message()).hasMatch()) << e.Message().toStdString();
+        }
+    }
 }
 
 // A statement read back selects the rows it selects on the sample database, whatever the panel's
