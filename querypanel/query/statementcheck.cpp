@@ -1,43 +1,217 @@
 // A statement and the SQL that the query read from it writes, each read into a form in which the
 // spellings that select the same records look alike, compared clause by clause. The forms are read
-// from the texts by a tokenizer of their own, so that what the parser misread shows as well.
+// from the texts by a tokenizer of their own, so that what the parser misread shows as well. Each
+// token, expression and condition is held as a 64-bit hash of its form, so that the check makes no
+// text of its own unless it refuses.
 #include "querypanel/query/statementcheck.h"
 
 #include "core/model/dbstructure.h"
 #include "querypanel/query/queryerrors.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
 
+quint64 Mix(quint64 H, quint64 X)
+{
+    quint64 z = (H ^ (X + 0x9e3779b97f4a7c15ULL + (H << 6) + (H >> 2)));
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// Tags that keep forms of different kinds apart.
+enum TTag : quint64 {
+    tgName = 1,
+    tgString,
+    tgNumber,
+    tgParam,
+    tgOp,
+    tgColumn,
+    tgExpression,
+    tgSubQuery,
+    tgNot,
+    tgAnd,
+    tgOr,
+    tgAsc,
+    tgDesc,
+    tgStatement
+};
+
+struct TFnv {
+    quint64 H = 0xcbf29ce484222325ULL;
+    void Add(char16_t C) { H = (H ^ C) * 0x100000001b3ULL; }
+    void AddFolded(QChar C)
+    {
+        const char16_t c = C.unicode();
+        Add(c < 128 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : C.toLower().unicode());
+    }
+};
+
+enum TWord : uint8_t {
+    wNone,
+    wAnd,
+    wOr,
+    wNot,
+    wSelect,
+    wFrom,
+    wWhere,
+    wGroup,
+    wBy,
+    wHaving,
+    wOrder,
+    wUnion,
+    wIntersect,
+    wExcept,
+    wLimit,
+    wOffset,
+    wFetch,
+    wWindow,
+    wInner,
+    wLeft,
+    wRight,
+    wFull,
+    wOuter,
+    wCross,
+    wJoin,
+    wOn,
+    wAs,
+    wDistinct,
+    wAll,
+    wAsc,
+    wDesc,
+    wBetween,
+    wLike,
+    wIn,
+    wIs,
+    wGlob,
+    wMatch,
+    wRegexp,
+    wExists,
+    wNull,
+    wEnd,
+    wThen,
+    wElse,
+    wWhen,
+    wCase,
+    wTrue,
+    wFalse,
+    wEscape,
+    wCollate,
+    // Operators
+    oOpen,
+    oClose,
+    oComma,
+    oDot,
+    oSemicolon,
+    oStar,
+    oPlus,
+    oEq,
+    oNe,
+    oLt,
+    oGt,
+    oLe,
+    oGe,
+    oOther
+};
+
+const QHash<quint64, TWord>& Words()
+{
+    static const QHash<quint64, TWord> words = [] {
+        const std::pair<const char16_t*, TWord> list[] = {{u"and", wAnd}, {u"or", wOr}, {u"not", wNot},
+            {u"select", wSelect}, {u"from", wFrom}, {u"where", wWhere}, {u"group", wGroup}, {u"by", wBy},
+            {u"having", wHaving}, {u"order", wOrder}, {u"union", wUnion}, {u"intersect", wIntersect},
+            {u"except", wExcept}, {u"limit", wLimit}, {u"offset", wOffset}, {u"fetch", wFetch},
+            {u"window", wWindow}, {u"inner", wInner}, {u"left", wLeft}, {u"right", wRight}, {u"full", wFull},
+            {u"outer", wOuter}, {u"cross", wCross}, {u"join", wJoin}, {u"on", wOn}, {u"as", wAs},
+            {u"distinct", wDistinct}, {u"all", wAll}, {u"asc", wAsc}, {u"desc", wDesc},
+            {u"between", wBetween}, {u"like", wLike}, {u"in", wIn}, {u"is", wIs}, {u"glob", wGlob},
+            {u"match", wMatch}, {u"regexp", wRegexp}, {u"exists", wExists}, {u"null", wNull}, {u"end", wEnd},
+            {u"then", wThen}, {u"else", wElse}, {u"when", wWhen}, {u"case", wCase}, {u"true", wTrue},
+            {u"false", wFalse}, {u"escape", wEscape}, {u"collate", wCollate}};
+        QHash<quint64, TWord> map;
+        for (const auto& [word, id] : list)
+            map.insert(TStatementContext::NameKey(word), id);
+        return map;
+    }();
+    return words;
+}
+
+bool IsClauseWord(TWord W)
+{
+    return (W >= wSelect && W <= wWindow && W != wBy);
+}
+
+bool IsJoinWord(TWord W)
+{
+    return W >= wInner && W <= wJoin;
+}
+
+// Words that end an expression rather than name its column.
+bool IsNoAlias(TWord W)
+{
+    return W == wAnd || W == wOr || W == wNot || (W >= wDistinct && W <= wCollate);
+}
+
+bool IsComparison(TWord W)
+{
+    return W >= oEq && W <= oGe;
+}
+
+TWord Negation(TWord W)
+{
+    switch (W) {
+    case oEq:
+        return oNe;
+    case oNe:
+        return oEq;
+    case oLt:
+        return oGe;
+    case oGe:
+        return oLt;
+    case oGt:
+        return oLe;
+    case oLe:
+        return oGt;
+    default:
+        return oOther;
+    }
+}
+
 enum class TKind : uint8_t { Name, Quoted, String, Number, Param, Op };
 
-// Key: a name in lower case without its quotes; a literal as written; a parameter by the order in
-// which its text first names it; an operator with != as <> and == as =.
 struct TToken {
-    TKind Kind;
+    quint64 Key;
     qsizetype Start;
     qsizetype End;
-    QString Key;
+    TKind Kind;
+    TWord Word;
 
-    bool IsWord(QStringView Word) const { return Kind == TKind::Name && Key == Word; }
-    bool IsOp(QStringView Op) const { return Kind == TKind::Op && Key == Op; }
+    bool Is(TWord W) const { return Word == W && Kind != TKind::Quoted; }
     bool IsName() const { return Kind == TKind::Name || Kind == TKind::Quoted; }
 };
 
 bool IsNameStart(QChar C)
 {
-    return C.isLetter() || C == u'_';
+    const char16_t c = C.unicode();
+    if (c < 128)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+    return C.isLetter();
 }
 
 bool IsNameChar(QChar C)
 {
-    return C.isLetterOrNumber() || C == u'_' || C == u'$';
+    const char16_t c = C.unicode();
+    if (c < 128)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+            || c == u'$';
+    return C.isLetterOrNumber();
 }
 
 // The position after the quote that closes the one at From; a doubled quote stands for itself.
-qsizetype Closing(const QString& S, qsizetype From, QChar Close)
+qsizetype Closing(QStringView S, qsizetype From, QChar Close)
 {
     for (qsizetype i = From + 1; i < S.size(); ++i) {
         if (S[i] != Close)
@@ -51,16 +225,37 @@ qsizetype Closing(const QString& S, qsizetype From, QChar Close)
     return S.size();
 }
 
-std::vector<TToken> Tokens(const QString& S, const TStatementContext& Context)
+quint64 OpKey(QStringView Op)
+{
+    TFnv fnv;
+    for (const QChar c : Op)
+        fnv.Add(c.unicode());
+    return Mix(tgOp, fnv.H);
+}
+
+TWord OpWord(QStringView Op)
+{
+    static const std::pair<const char16_t*, TWord> ops[]
+        = {{u"(", oOpen}, {u")", oClose}, {u",", oComma}, {u".", oDot}, {u";", oSemicolon}, {u"*", oStar},
+            {u"+", oPlus}, {u"=", oEq}, {u"<>", oNe}, {u"<", oLt}, {u">", oGt}, {u"<=", oLe}, {u">=", oGe}};
+    for (const auto& [op, word] : ops)
+        if (Op == QStringView(op))
+            return word;
+    return oOther;
+}
+
+std::vector<TToken> Tokens(QStringView S, const TStatementContext& Context)
 {
     std::vector<TToken> tokens;
-    QHash<QString, int> params;
+    tokens.reserve(size_t(S.size() / 4));
+    QHash<quint64, int> params;
+    const QHash<quint64, TWord>& words = Words();
     const qsizetype n = S.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = S[i];
         const QChar next = i + 1 < n ? S[i + 1] : QChar();
-        if (c.isSpace()) {
+        if (c == u' ' || c == u'\n' || c == u'\t' || c == u'\r' || (c.unicode() >= 128 && c.isSpace())) {
             ++i;
             continue;
         }
@@ -70,14 +265,17 @@ std::vector<TToken> Tokens(const QString& S, const TStatementContext& Context)
             continue;
         }
         if (c == u'/' && next == u'*') {
-            const qsizetype end = S.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype end = S.indexOf(u"*/", i + 2);
             i = end < 0 ? n : end + 2;
             continue;
         }
         const qsizetype start = i;
         if (c == u'\'') {
             i = Closing(S, i, c);
-            tokens.push_back({TKind::String, start, i, S.sliced(start, i - start)});
+            TFnv fnv;
+            for (qsizetype j = start; j < i; ++j)
+                fnv.Add(S[j].unicode());
+            tokens.push_back({Mix(tgString, fnv.H), start, i, TKind::String, wNone});
             continue;
         }
         const QChar close = c == u'"' ? QChar(u'"')
@@ -87,16 +285,21 @@ std::vector<TToken> Tokens(const QString& S, const TStatementContext& Context)
                                       : QChar();
         if (!close.isNull()) {
             i = Closing(S, i, close);
-            const qsizetype inner = std::max<qsizetype>(0, i - start - 2);
-            QString name = S.sliced(start + 1, std::min(inner, n - start - 1)).toLower();
-            name.replace(QString(2, close), QString(close));
-            tokens.push_back({TKind::Quoted, start, i, name});
+            const qsizetype end = i < n || (i > start + 1 && S[i - 1] == close) ? i - 1 : i;
+            TFnv fnv;
+            for (qsizetype j = start + 1; j < end; ++j) {
+                fnv.AddFolded(S[j]);
+                j += S[j] == close && j + 1 < end ? 1 : 0;
+            }
+            tokens.push_back({Mix(tgName, fnv.H), start, i, TKind::Quoted, wNone});
             continue;
         }
         if (IsNameStart(c)) {
-            while (i < n && IsNameChar(S[i]))
-                ++i;
-            tokens.push_back({TKind::Name, start, i, S.sliced(start, i - start).toLower()});
+            TFnv fnv;
+            for (; i < n && IsNameChar(S[i]); ++i)
+                fnv.AddFolded(S[i]);
+            const quint64 key = Mix(tgName, fnv.H);
+            tokens.push_back({key, start, i, TKind::Name, words.value(key, wNone)});
             continue;
         }
         if (c.isDigit() || (c == u'.' && next.isDigit())) {
@@ -116,53 +319,55 @@ std::vector<TToken> Tokens(const QString& S, const TStatementContext& Context)
                     digits();
                 }
             }
-            tokens.push_back({TKind::Number, start, i, S.sliced(start, i - start)});
+            TFnv fnv;
+            for (qsizetype j = start; j < i; ++j)
+                fnv.Add(S[j].unicode());
+            tokens.push_back({Mix(tgNumber, fnv.H), start, i, TKind::Number, wNone});
             continue;
         }
         if (c == u':' && IsNameChar(next)) {
-            ++i;
-            while (i < n && IsNameChar(S[i]))
-                ++i;
-            const QString name = S.sliced(start, i - start).toLower();
-            auto number = params.constFind(name);
+            TFnv fnv;
+            for (++i; i < n && IsNameChar(S[i]); ++i)
+                fnv.AddFolded(S[i]);
+            auto number = params.constFind(fnv.H);
             if (number == params.cend())
-                number = params.insert(name, int(params.size()) + 1);
-            tokens.push_back({TKind::Param, start, i, u':' + QString::number(*number)});
+                number = params.insert(fnv.H, int(params.size()) + 1);
+            tokens.push_back({Mix(tgParam, quint64(*number)), start, i, TKind::Param, wNone});
             continue;
         }
         static const char16_t* const pairs[] = {u"<>", u"!=", u"==", u"<=", u">=", u"||", u"::"};
-        QString op(c);
+        QStringView op = S.sliced(i, 1);
         for (const char16_t* pair : pairs)
             if (c == pair[0] && next == pair[1])
-                op = QString::fromUtf16(pair, 2);
+                op = S.sliced(i, 2);
         i += op.size();
         if (op == u"!=")
-            op = QStringLiteral("<>");
+            op = u"<>";
         else if (op == u"==")
-            op = QStringLiteral("=");
-        tokens.push_back({TKind::Op, start, i, op});
+            op = u"=";
+        tokens.push_back({OpKey(op), start, i, TKind::Op, OpWord(op)});
     }
     return tokens;
 }
 
 // An item of a clause: its form and the tokens it was read from.
 struct TItem {
-    QString Key;
+    quint64 Key;
     qsizetype First;
     qsizetype Last;
     friend bool operator<(const TItem& A, const TItem& B) { return A.Key < B.Key; }
 };
 
 // A condition read: its form, and the form of its negation when it is one comparison; an "and" or
-// "or" of conditions holds its operands.
+// "or" of conditions holds its operands, a NOT over conditions what it negates.
 struct TTerm {
-    QString Key;
-    QString Negated;
+    quint64 Key = 0;
+    quint64 Negated = 0;
+    bool Negates = false;
     qsizetype First = 0;
     qsizetype Last = 0;
-    char16_t Link = 0;
+    quint64 Link = 0;
     std::vector<TItem> Parts;
-    // Of a NOT over conditions: what it negates.
     std::vector<TTerm> Negating;
 };
 
@@ -178,21 +383,15 @@ struct TForm {
     std::vector<TItem> Other;
 };
 
-const char16_t* const ClauseWords[] = {u"select", u"from", u"where", u"group", u"having", u"order", u"union",
-    u"intersect", u"except", u"limit", u"offset", u"fetch", u"window"};
-
-const char16_t* const JoinWords[] = {u"inner", u"left", u"right", u"full", u"outer", u"cross", u"join"};
-
-// Words that end an expression rather than name its column.
-const char16_t* const NotAliases[]
-    = {u"and", u"or", u"not", u"is", u"in", u"like", u"between", u"null", u"end", u"then", u"else", u"when",
-        u"case", u"true", u"false", u"escape", u"collate", u"distinct", u"asc", u"desc"};
-
-template <size_t N>
-bool IsOneOf(const TToken& Token, const char16_t* const (&Words)[N])
+bool SameKey(const TItem& A, const TItem& B)
 {
-    return Token.Kind == TKind::Name
-        && std::any_of(std::begin(Words), std::end(Words), [&](const char16_t* w) { return Token.Key == w; });
+    return A.Key == B.Key;
+}
+
+void SortUnique(std::vector<TItem>& Items)
+{
+    std::sort(Items.begin(), Items.end());
+    Items.erase(std::unique(Items.begin(), Items.end(), SameKey), Items.end());
 }
 
 class TFormReader {
@@ -213,17 +412,16 @@ public:
     }
 
 private:
-    bool IsOp(qsizetype I, QStringView Op) const { return I < F.End && FTokens[I].IsOp(Op); }
-    bool IsWord(qsizetype I, QStringView Word) const { return I < F.End && FTokens[I].IsWord(Word); }
+    bool Is(qsizetype I, TWord W) const { return I < F.End && FTokens[I].Is(W); }
 
     // The position of the bracket that closes the one at I, or the end.
     qsizetype Matching(qsizetype I) const
     {
         int depth = 0;
         for (; I < F.End; ++I) {
-            if (FTokens[I].IsOp(u"("))
+            if (FTokens[I].Word == oOpen)
                 ++depth;
-            else if (FTokens[I].IsOp(u")") && --depth == 0)
+            else if (FTokens[I].Word == oClose && --depth == 0)
                 return I;
         }
         return F.End;
@@ -240,62 +438,51 @@ private:
         int depth = 0;
         for (qsizetype i = Begin; i < End; ++i) {
             const TToken& token = FTokens[i];
-            if ((depth == 0 && IsOneOf(token, ClauseWords)) || i == Begin) {
+            if ((depth == 0 && token.Kind == TKind::Name && IsClauseWord(token.Word)) || i == Begin) {
                 if (!clauses.empty())
                     clauses.back().second = i;
                 clauses.push_back({i, End});
             }
-            if (token.IsOp(u"("))
-                ++depth;
-            else if (token.IsOp(u")"))
-                --depth;
+            depth += token.Word == oOpen ? 1 : token.Word == oClose ? -1 : 0;
         }
         if (!clauses.empty() && clauses.back().second > clauses.back().first
-            && IsOp(clauses.back().second - 1, u";"))
+            && FTokens[clauses.back().second - 1].Word == oSemicolon)
             --clauses.back().second;
         for (const auto& [first, last] : clauses)
-            if (FTokens[first].IsWord(u"from"))
+            if (FTokens[first].Is(wFrom))
                 ReadFrom(first + 1, last, form);
-        for (const auto& [first, last] : clauses) {
-            const TToken& word = FTokens[first];
-            if (word.IsWord(u"select"))
+        for (const auto& [first, last] : clauses)
+            if (FTokens[first].Is(wSelect))
                 ReadSelect(first + 1, last, form);
-        }
         for (const auto& [first, last] : clauses) {
             const TToken& word = FTokens[first];
-            const qsizetype body = first + (IsWord(first + 1, u"by") ? 2 : 1);
-            if (word.IsWord(u"select") || word.IsWord(u"from"))
+            const bool by = Is(first + 1, wBy);
+            if (word.Is(wSelect) || word.Is(wFrom))
                 continue;
-            if (word.IsWord(u"where"))
-                AppendTerms(form.Where, Condition(body, last));
-            else if (word.IsWord(u"having"))
-                AppendTerms(form.Having, Condition(body, last));
-            else if (word.IsWord(u"group") && body == first + 2)
-                ReadList(body, last, form, form.GroupBy);
-            else if (word.IsWord(u"order") && body == first + 2)
-                ReadList(body, last, form, form.OrderBy);
+            if (word.Is(wWhere))
+                AppendTerms(form.Where, Condition(first + 1, last));
+            else if (word.Is(wHaving))
+                AppendTerms(form.Having, Condition(first + 1, last));
+            else if (word.Is(wGroup) && by)
+                ReadList(first + 2, last, form, form.GroupBy);
+            else if (word.Is(wOrder) && by)
+                ReadList(first + 2, last, form, form.OrderBy);
             else
-                form.Other.push_back({word.Key + u' ' + Expression(first + 1, last), first, last});
+                form.Other.push_back({Mix(word.Key, Expression(first + 1, last)), first, last});
         }
         form.Where.insert(form.Where.end(), F.JoinTerms.begin(), F.JoinTerms.end());
         std::sort(form.Where.begin(), form.Where.end());
         std::sort(form.Having.begin(), form.Having.end());
-        std::sort(form.GroupBy.begin(), form.GroupBy.end());
-        form.GroupBy.erase(std::unique(form.GroupBy.begin(), form.GroupBy.end(),
-                               [](const TItem& A, const TItem& B) { return A.Key == B.Key; }),
-            form.GroupBy.end());
+        SortUnique(form.GroupBy);
         // Under "*" the order of the tables orders the columns.
         if (!form.All)
             std::sort(form.From.begin(), form.From.end());
         // Groups over exactly the selected columns, without totals to group, are DISTINCT.
         if (!form.Distinct && !form.All && form.Having.empty() && !form.GroupBy.empty()) {
             std::vector<TItem> selected = form.Select;
-            std::sort(selected.begin(), selected.end());
-            selected.erase(std::unique(selected.begin(), selected.end(),
-                               [](const TItem& A, const TItem& B) { return A.Key == B.Key; }),
-                selected.end());
-            if (std::equal(selected.begin(), selected.end(), form.GroupBy.begin(), form.GroupBy.end(),
-                    [](const TItem& A, const TItem& B) { return A.Key == B.Key; })) {
+            SortUnique(selected);
+            if (std::equal(
+                    selected.begin(), selected.end(), form.GroupBy.begin(), form.GroupBy.end(), SameKey)) {
                 form.Distinct = true;
                 form.GroupBy.clear();
             }
@@ -310,41 +497,45 @@ private:
     {
         while (I < End) {
             const TToken& token = FTokens[I];
-            if (token.IsOp(u"(") || token.IsOp(u")") || token.IsOp(u",") || IsOneOf(token, JoinWords)) {
+            if (token.Word == oOpen || token.Word == oClose || token.Word == oComma
+                || (token.Kind == TKind::Name && IsJoinWord(token.Word))) {
                 ++I;
                 continue;
             }
-            if (token.IsWord(u"on")) {
+            if (token.Is(wOn)) {
                 qsizetype last = I + 1;
                 int depth = 0;
                 for (; last < End; ++last) {
                     const TToken& t = FTokens[last];
-                    if (t.IsOp(u"("))
+                    if (t.Word == oOpen)
                         ++depth;
-                    else if (t.IsOp(u")") && --depth < 0)
+                    else if (t.Word == oClose && --depth < 0)
                         break;
-                    else if (depth == 0 && (t.IsOp(u",") || (IsOneOf(t, JoinWords) && !IsOp(last + 1, u"("))))
+                    else if (depth == 0
+                        && (t.Word == oComma
+                            || (t.Kind == TKind::Name && IsJoinWord(t.Word) && !Is(last + 1, oOpen))))
                         break;
                 }
                 AppendTerms(F.JoinTerms, Condition(I + 1, last));
                 I = last;
                 continue;
             }
-            if (!token.IsName() || IsOneOf(token, ClauseWords)) {
+            if (!token.IsName()) {
                 Form.From.push_back({token.Key, I, I + 1});
                 ++I;
                 continue;
             }
             const qsizetype first = I;
-            QString table = token.Key;
-            for (++I; I + 1 < End && FTokens[I].IsOp(u".") && FTokens[I + 1].IsName(); I += 2)
-                table += u'.' + FTokens[I + 1].Key;
-            QString alias = table;
-            table = FContext.Tables.value(table, table);
-            if (IsWord(I, u"as") && I + 1 < End)
+            quint64 name = token.Key;
+            for (++I; I + 1 < End && FTokens[I].Word == oDot && FTokens[I + 1].IsName(); I += 2)
+                name = Mix(name, FTokens[I + 1].Key);
+            const quint64 table = FContext.Tables.value(name, name);
+            if (Is(I, wAs) && I + 1 < End)
                 ++I;
-            if (I < End && FTokens[I].IsName() && !IsOneOf(FTokens[I], JoinWords)
-                && !FTokens[I].IsWord(u"on")) {
+            quint64 alias = name;
+            if (I < End && FTokens[I].IsName()
+                && !(FTokens[I].Kind == TKind::Name
+                    && (IsJoinWord(FTokens[I].Word) || FTokens[I].Word == wOn))) {
                 alias = FTokens[I].Key;
                 ++I;
             }
@@ -358,13 +549,13 @@ private:
 
     void ReadSelect(qsizetype I, qsizetype End, TForm& Form)
     {
-        if (IsWord(I, u"distinct")) {
+        if (Is(I, wDistinct)) {
             Form.Distinct = true;
             ++I;
-        } else if (IsWord(I, u"all")) {
+        } else if (Is(I, wAll)) {
             ++I;
         }
-        if (I + 1 == End && FTokens[I].IsOp(u"*")) {
+        if (I + 1 == End && FTokens[I].Word == oStar) {
             Form.All = true;
             return;
         }
@@ -372,15 +563,16 @@ private:
             qsizetype end = last;
             // The column's name, written with AS or without, is the query's own.
             if (end - first >= 2 && FTokens[end - 1].IsName()) {
+                const TToken& name = FTokens[end - 1];
                 const TToken& before = FTokens[end - 2];
-                if (before.IsWord(u"as")) {
-                    F.SelectAliases.insert(FTokens[end - 1].Key, qsizetype(Form.Select.size()));
+                if (before.Is(wAs)) {
+                    F.SelectAliases.insert(name.Key, qsizetype(Form.Select.size()));
                     end -= 2;
-                } else if (!IsOneOf(FTokens[end - 1], NotAliases)
+                } else if (!(name.Kind == TKind::Name && IsNoAlias(name.Word))
+                    && !(before.Kind == TKind::Name && IsNoAlias(before.Word))
                     && (before.IsName() || before.Kind == TKind::String || before.Kind == TKind::Number
-                        || before.Kind == TKind::Param || before.IsOp(u")"))
-                    && !(before.IsOp(u".") || IsOneOf(before, NotAliases))) {
-                    F.SelectAliases.insert(FTokens[end - 1].Key, qsizetype(Form.Select.size()));
+                        || before.Kind == TKind::Param || before.Word == oClose)) {
+                    F.SelectAliases.insert(name.Key, qsizetype(Form.Select.size()));
                     --end;
                 }
             }
@@ -395,33 +587,34 @@ private:
         const bool order = &Into == &Form.OrderBy;
         for (const auto& [first, last] : Items(I, End)) {
             qsizetype end = last;
-            QString direction;
-            if (order) {
-                direction = QStringLiteral(" asc");
-                if (end - first >= 2 && (FTokens[end - 1].IsWord(u"asc") || FTokens[end - 1].IsWord(u"desc")))
-                    direction = u' ' + FTokens[--end].Key;
-            }
-            QString key;
+            quint64 direction = tgAsc;
+            if (order && end - first >= 2 && (FTokens[end - 1].Is(wAsc) || FTokens[end - 1].Is(wDesc)))
+                direction = FTokens[--end].Is(wDesc) ? tgDesc : tgAsc;
             const auto [from, to] = Unbracketed(first, end);
+            quint64 key = 0;
+            bool found = false;
             if (to - from == 1 && !Form.All) {
                 const TToken& token = FTokens[from];
                 bool number = false;
-                const int position = token.Kind == TKind::Number ? token.Key.toInt(&number) : 0;
-                if (number && position >= 1 && position <= qsizetype(Form.Select.size()))
+                const int position = token.Kind == TKind::Number ? Shown(from, to).toInt(&number) : 0;
+                if (number && position >= 1 && position <= qsizetype(Form.Select.size())) {
                     key = Form.Select[position - 1].Key;
-                else if (token.IsName() && F.SelectAliases.contains(token.Key))
+                    found = true;
+                } else if (token.IsName() && F.SelectAliases.contains(token.Key)) {
                     key = Form.Select[F.SelectAliases.value(token.Key)].Key;
+                    found = true;
+                }
             }
-            if (key.isEmpty())
+            if (!found)
                 key = Expression(from, to);
-            Into.push_back({key + direction, first, last});
+            Into.push_back({order ? Mix(key, direction) : key, first, last});
         }
     }
 
     // An item without the brackets round all of it.
     std::pair<qsizetype, qsizetype> Unbracketed(qsizetype First, qsizetype Last) const
     {
-        while (Last - First > 2 && FTokens[First].IsOp(u"(") && !FTokens[First + 1].IsWord(u"select")
+        while (Last - First > 2 && FTokens[First].Word == oOpen && !FTokens[First + 1].Is(wSelect)
             && Matching(First) == Last - 1) {
             ++First;
             --Last;
@@ -436,12 +629,12 @@ private:
         qsizetype first = I;
         int depth = 0;
         for (; I < End; ++I) {
-            const TToken& token = FTokens[I];
-            if (token.IsOp(u"("))
+            const TWord word = FTokens[I].Word;
+            if (word == oOpen) {
                 ++depth;
-            else if (token.IsOp(u")"))
+            } else if (word == oClose) {
                 --depth;
-            else if (depth == 0 && token.IsOp(u",")) {
+            } else if (depth == 0 && word == oComma) {
                 items.push_back({first, I});
                 first = I + 1;
             }
@@ -453,9 +646,9 @@ private:
 
     static void AppendTerms(std::vector<TItem>& Items, TTerm&& Term)
     {
-        if (Term.Link == u'&')
+        if (Term.Link == tgAnd)
             Items.insert(Items.end(), Term.Parts.begin(), Term.Parts.end());
-        else if (!Term.Key.isEmpty())
+        else if (Term.Last > Term.First)
             Items.push_back({Term.Key, Term.First, Term.Last});
     }
 
@@ -464,28 +657,26 @@ private:
         const qsizetype outerEnd = F.End;
         F.End = End;
         F.Pos = I;
-        TTerm term = Or();
+        TTerm term = Linked(tgOr);
         F.End = outerEnd;
         return term;
     }
 
-    TTerm Or() { return Linked(u'|', u"or"); }
-    TTerm And() { return Linked(u'&', u"and"); }
-
     // Operands of "and" or "or" in any order; a bracket within of the same link adds its operands.
-    TTerm Linked(char16_t Link, QStringView Word)
+    TTerm Linked(quint64 Link)
     {
+        const TWord word = Link == tgOr ? wOr : wAnd;
         const qsizetype start = F.Pos;
         std::vector<TItem> parts;
         for (;;) {
-            TTerm operand = Link == u'|' ? And() : Not();
+            TTerm operand = Link == tgOr ? Linked(tgAnd) : Not();
             if (operand.Link == Link)
                 parts.insert(parts.end(), operand.Parts.begin(), operand.Parts.end());
-            else if (parts.empty() && !IsWord(F.Pos, Word))
+            else if (parts.empty() && !Is(F.Pos, word))
                 return operand;
             else
                 parts.push_back({operand.Key, operand.First, operand.Last});
-            if (!IsWord(F.Pos, Word))
+            if (!Is(F.Pos, word))
                 break;
             ++F.Pos;
         }
@@ -494,11 +685,9 @@ private:
         term.Link = Link;
         term.First = start;
         term.Last = F.Pos;
-        term.Key = u'(';
-        const QString separator = Link == u'&' ? QStringLiteral(" and ") : QStringLiteral(" or ");
+        term.Key = Link;
         for (const TItem& part : parts)
-            term.Key += (term.Key.size() > 1 ? separator : QString()) + part.Key;
-        term.Key += u')';
+            term.Key = Mix(term.Key, part.Key);
         term.Parts = std::move(parts);
         return term;
     }
@@ -506,25 +695,32 @@ private:
     TTerm Not()
     {
         const qsizetype first = F.Pos;
-        if (IsWord(F.Pos, u"not")) {
+        if (Is(F.Pos, wNot)) {
             ++F.Pos;
             TTerm operand = Not();
             if (!operand.Negating.empty())
                 return std::move(operand.Negating.front());
-            if (!operand.Negated.isEmpty())
-                return {operand.Negated, operand.Key, first, F.Pos, 0, {}, {}};
-            TTerm term {QStringLiteral("not(") + operand.Key + u')', QString(), first, F.Pos, 0, {}, {}};
-            term.Negating.push_back(std::move(operand));
+            TTerm term;
+            term.First = first;
+            term.Last = F.Pos;
+            if (operand.Negates) {
+                term.Key = operand.Negated;
+                term.Negated = operand.Key;
+                term.Negates = true;
+            } else {
+                term.Key = Mix(tgNot, operand.Key);
+                term.Negating.push_back(std::move(operand));
+            }
             return term;
         }
         // Brackets round conditions change nothing but the precedence the tree already holds.
-        if (IsOp(F.Pos, u"(") && !IsWord(F.Pos + 1, u"select")) {
+        if (Is(F.Pos, oOpen) && !Is(F.Pos + 1, wSelect)) {
             const qsizetype close = Matching(F.Pos);
             if (close < F.End && Ends(close + 1)) {
                 const qsizetype outerEnd = F.End;
                 F.End = close;
                 ++F.Pos;
-                TTerm inner = Or();
+                TTerm inner = Linked(tgOr);
                 const bool whole = F.Pos == close;
                 F.End = outerEnd;
                 if (whole) {
@@ -540,15 +736,12 @@ private:
     // Whether a condition ends before I.
     bool Ends(qsizetype I) const
     {
-        return I >= F.End || FTokens[I].IsWord(u"and") || FTokens[I].IsWord(u"or") || FTokens[I].IsOp(u")");
+        return I >= F.End || FTokens[I].Is(wAnd) || FTokens[I].Is(wOr) || FTokens[I].Word == oClose;
     }
 
     // One comparison, to the next "and" or "or" outside brackets (but the "and" of BETWEEN).
     TTerm Comparison()
     {
-        static const char16_t* const comparisons[] = {u"=", u"<>", u"<", u">", u"<=", u">="};
-        static const char16_t* const predicates[]
-            = {u"like", u"in", u"is", u"between", u"not", u"glob", u"match", u"regexp", u"exists"};
         const qsizetype first = F.Pos;
         int depth = 0;
         bool between = false;
@@ -556,21 +749,20 @@ private:
         int operators = 0;
         for (; F.Pos < F.End; ++F.Pos) {
             const TToken& token = FTokens[F.Pos];
-            if (token.IsOp(u"(")) {
+            if (token.Word == oOpen) {
                 ++depth;
-            } else if (token.IsOp(u")")) {
+            } else if (token.Word == oClose) {
                 if (--depth < 0)
                     break;
             } else if (depth == 0) {
-                if ((token.IsWord(u"and") && !between) || token.IsWord(u"or"))
+                if ((token.Is(wAnd) && !between) || token.Is(wOr))
                     break;
-                between = token.IsWord(u"between") || (between && !token.IsWord(u"and"));
-                if (token.Kind == TKind::Op
-                    && std::any_of(std::begin(comparisons), std::end(comparisons),
-                        [&](const char16_t* c) { return token.Key == c; })) {
+                between = token.Is(wBetween) || (between && !token.Is(wAnd));
+                if (token.Kind == TKind::Op && IsComparison(token.Word)) {
                     op = F.Pos;
                     ++operators;
-                } else if (IsOneOf(token, predicates)) {
+                } else if (token.Kind == TKind::Name
+                    && ((token.Word >= wBetween && token.Word <= wExists) || token.Word == wNot)) {
                     operators += 2;
                 }
             }
@@ -582,113 +774,97 @@ private:
             term.Key = Expression(first, term.Last);
             return term;
         }
-        const QString& oper = FTokens[op].Key;
+        const TToken& oper = FTokens[op];
         // An equality of two columns reads either way round; Oracle's outer-join marks on it are
         // compared by the join checks.
-        const bool pair = oper == u"=" && IsColumn(first, op) && IsColumn(op + 1, term.Last);
-        QString left = pair ? Column(first, op) : Expression(first, op);
-        QString right = pair ? Column(op + 1, term.Last) : Expression(op + 1, term.Last);
+        const bool pair = oper.Word == oEq && IsColumn(first, op) && IsColumn(op + 1, term.Last);
+        quint64 left = pair ? Column(first, op) : Expression(first, op);
+        quint64 right = pair ? Column(op + 1, term.Last) : Expression(op + 1, term.Last);
         if (pair && right < left)
             std::swap(left, right);
-        term.Key = left + u' ' + oper + u' ' + right;
-        static const QHash<QString, QString> negations {{QStringLiteral("="), QStringLiteral("<>")},
-            {QStringLiteral("<>"), QStringLiteral("=")}, {QStringLiteral("<"), QStringLiteral(">=")},
-            {QStringLiteral(">="), QStringLiteral("<")}, {QStringLiteral(">"), QStringLiteral("<=")},
-            {QStringLiteral("<="), QStringLiteral(">")}};
-        term.Negated = left + u' ' + negations.value(oper) + u' ' + right;
+        term.Key = Mix(Mix(left, oper.Word), right);
+        term.Negated = Mix(Mix(left, Negation(oper.Word)), right);
+        term.Negates = true;
         return term;
     }
 
-    // A column, with its table or without, and in an ON condition with Oracle's outer-join mark.
+    // A column, with its table or without, with Oracle's outer-join mark or without.
     bool IsColumn(qsizetype I, qsizetype End) const
     {
         if (I >= End || !FTokens[I].IsName())
             return false;
-        for (++I; I + 1 < End && FTokens[I].IsOp(u".") && FTokens[I + 1].IsName(); I += 2) {}
+        for (++I; I + 1 < End && FTokens[I].Word == oDot && FTokens[I + 1].IsName(); I += 2) {}
         return I == End || (I + 3 == End && IsOuterMark(I));
     }
 
     bool IsOuterMark(qsizetype I) const
     {
-        return I + 2 < F.End && FTokens[I].IsOp(u"(") && FTokens[I + 1].IsOp(u"+")
-            && FTokens[I + 2].IsOp(u")");
+        return I + 2 < F.End && FTokens[I].Word == oOpen && FTokens[I + 1].Word == oPlus
+            && FTokens[I + 2].Word == oClose;
     }
 
-    QString Column(qsizetype I, qsizetype End)
+    quint64 Column(qsizetype I, qsizetype End)
     {
         return Expression(I, End - (End - I > 3 && IsOuterMark(End - 3) ? 3 : 0));
     }
 
-    // An expression with its names lower case, each column named by its table (not by an alias),
-    // a column without its table given the one table of FROM that has it, and each sub-query in
-    // the form of a statement.
-    QString Expression(qsizetype I, qsizetype End)
+    // An expression with each column named by its table (not by an alias), a column without its
+    // table given the one table of FROM that has it, and each sub-query in the form of a statement.
+    quint64 Expression(qsizetype I, qsizetype End)
     {
-        QString key;
+        quint64 key = tgExpression;
         for (; I < End; ++I) {
-            if (!key.isEmpty())
-                key += u' ';
             const TToken& token = FTokens[I];
-            if (token.IsOp(u"(") && IsWord(I + 1, u"select")) {
+            if (token.Word == oOpen && Is(I + 1, wSelect)) {
                 const qsizetype close = std::min(Matching(I), End);
-                key += u'(' + Key(Read(I + 1, close)) + u')';
+                key = Mix(key, Mix(tgSubQuery, Key(Read(I + 1, close))));
                 I = close;
                 continue;
             }
             if (!token.IsName()) {
-                key += token.Key;
+                key = Mix(key, token.Key);
                 continue;
             }
-            if (I + 2 < End && FTokens[I + 1].IsOp(u".") && FTokens[I + 2].IsName()) {
-                QString qualifier = token.Key;
-                for (I += 2; I + 2 < End && FTokens[I + 1].IsOp(u".") && FTokens[I + 2].IsName(); I += 2)
-                    qualifier += u'.' + FTokens[I].Key;
-                key += F.Aliases.value(qualifier, qualifier) + u'.' + FTokens[I].Key;
+            if (I + 2 < End && FTokens[I + 1].Word == oDot && FTokens[I + 2].IsName()) {
+                quint64 qualifier = token.Key;
+                for (I += 2; I + 2 < End && FTokens[I + 1].Word == oDot && FTokens[I + 2].IsName(); I += 2)
+                    qualifier = Mix(qualifier, FTokens[I].Key);
+                key = Mix(key, Mix(tgColumn, Mix(F.Aliases.value(qualifier, qualifier), FTokens[I].Key)));
                 continue;
             }
-            if (token.Kind == TKind::Name && IsOp(I + 1, u"(")) {
-                key += token.Key;
+            if (token.Kind == TKind::Name && Is(I + 1, oOpen)) {
+                key = Mix(key, token.Key);
                 continue;
             }
-            key += BareColumn(token.Key);
+            key = Mix(key, BareColumn(token.Key));
         }
         return key;
     }
 
-    QString BareColumn(const QString& Name) const
+    quint64 BareColumn(quint64 Name) const
     {
         const auto tables = FContext.ColumnTables.constFind(Name);
         if (tables == FContext.ColumnTables.cend())
             return Name;
-        const QString* owner = nullptr;
+        quint64 owner = 0;
         int count = 0;
-        for (const QString& table : F.Tables)
+        for (const quint64 table : F.Tables)
             if (tables->contains(table)) {
-                owner = &table;
+                owner = table;
                 ++count;
             }
-        return count == 1 ? *owner + u'.' + Name : Name;
+        return count == 1 ? Mix(tgColumn, Mix(owner, Name)) : Name;
     }
 
-    static QString Key(const TForm& Form)
+    static quint64 Key(const TForm& Form)
     {
-        QString key = Form.Distinct ? QStringLiteral("select distinct") : QStringLiteral("select");
-        const auto add = [&](const char* Word, const std::vector<TItem>& Items) {
-            if (Items.empty())
-                return;
-            key += u' ' + QLatin1String(Word);
-            for (const TItem& item : Items)
-                key += u' ' + item.Key + u',';
-        };
-        if (Form.All)
-            key += QStringLiteral(" *");
-        add("", Form.Select);
-        add("from", Form.From);
-        add("where", Form.Where);
-        add("group by", Form.GroupBy);
-        add("having", Form.Having);
-        add("order by", Form.OrderBy);
-        add("", Form.Other);
+        quint64 key = Mix(tgStatement, (Form.Distinct ? 1 : 0) | (Form.All ? 2 : 0));
+        for (const std::vector<TItem>* items : {&Form.Select, &Form.From, &Form.Where, &Form.GroupBy,
+                 &Form.Having, &Form.OrderBy, &Form.Other}) {
+            key = Mix(key, items->size());
+            for (const TItem& item : *items)
+                key = Mix(key, item.Key);
+        }
         return key;
     }
 
@@ -696,9 +872,9 @@ private:
     struct TScope {
         qsizetype End = 0;
         qsizetype Pos = 0;
-        QHash<QString, QString> Aliases;
-        QHash<QString, qsizetype> SelectAliases;
-        std::vector<QString> Tables;
+        QHash<quint64, quint64> Aliases;
+        QHash<quint64, qsizetype> SelectAliases;
+        std::vector<quint64> Tables;
         std::vector<TItem> JoinTerms;
     };
 
@@ -710,8 +886,7 @@ private:
 
 bool SameKeys(const std::vector<TItem>& A, const std::vector<TItem>& B)
 {
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(),
-        [](const TItem& X, const TItem& Y) { return X.Key == Y.Key; });
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), SameKey);
 }
 
 // The items of A that B lacks (as often as A has them more), as written, joined by Separator.
@@ -747,25 +922,43 @@ QString SelectShown(const TForm& Form, const TFormReader& Reader)
 
 }  // namespace
 
+quint64 TStatementContext::NameKey(QStringView Name)
+{
+    TFnv fnv;
+    for (const QChar c : Name)
+        fnv.AddFolded(c);
+    return Mix(tgName, fnv.H);
+}
+
+void TStatementContext::AddTable(QStringView Name, QStringView Alias)
+{
+    const quint64 name = NameKey(Name);
+    // A table's own name before another's alias.
+    Tables.insert(name, name);
+    if (!Alias.isEmpty() && !Tables.contains(NameKey(Alias)))
+        Tables.insert(NameKey(Alias), name);
+}
+
+void TStatementContext::AddColumn(QStringView Table, QStringView Column)
+{
+    QList<quint64>& tables = ColumnTables[NameKey(Column)];
+    const quint64 table = NameKey(Table);
+    if (!tables.contains(table))
+        tables << table;
+}
+
 TStatementContext TStatementContext::Of(const TZCustomDBStructure& Model)
 {
     TStatementContext context;
     context.QuoteOpen = Model.SQLFormats().QuoteSymbol1();
     context.QuoteClose = Model.SQLFormats().QuoteSymbol2();
-    // A table's own name before another's alias.
     for (const TDSTable* table : Model.Tables())
-        for (const QString& other : {table->Alias(), table->GetSQLTableName()})
-            context.Tables.insert(other.toLower(), table->Name().toLower());
+        context.Tables.insert(NameKey(table->Name()), NameKey(table->Name()));
     for (const TDSTable* table : Model.Tables())
-        context.Tables.insert(table->Name().toLower(), table->Name().toLower());
-    for (const TDSField* field : Model.Fields()) {
-        if (field->Kind() == zfkVirtual || field->Tables().isEmpty())
-            continue;
-        QStringList& tables = context.ColumnTables[field->FieldExpr().toLower()];
-        const QString table = field->Tables().first()->Name().toLower();
-        if (!tables.contains(table))
-            tables << table;
-    }
+        context.AddTable(table->Name(), table->Alias());
+    for (const TDSField* field : Model.Fields())
+        if (field->Kind() != zfkVirtual && !field->Tables().isEmpty())
+            context.AddColumn(field->Tables().first()->Name(), field->FieldExpr());
     return context;
 }
 
@@ -800,9 +993,12 @@ void CheckStatementKept(
     if (!SameKeys(stated.OrderBy, written.OrderBy))
         refuse(QStringLiteral("ORDER BY"), Whole(stated.OrderBy, statementReader, QStringLiteral(", ")),
             Whole(written.OrderBy, writtenReader, QStringLiteral(", ")));
-    const std::vector<TItem>& other = stated.Other.empty() ? written.Other : stated.Other;
-    if (!SameKeys(stated.Other, written.Other))
-        refuse(other.front().Key.section(u' ', 0, 0).toUpper(),
+    if (!SameKeys(stated.Other, written.Other)) {
+        const bool statedOther = !stated.Other.empty();
+        const TItem& item = statedOther ? stated.Other.front() : written.Other.front();
+        const TFormReader& reader = statedOther ? statementReader : writtenReader;
+        refuse(reader.Shown(item.First, item.First + 1).toUpper(),
             Whole(stated.Other, statementReader, QStringLiteral(" ")),
             Whole(written.Other, writtenReader, QStringLiteral(" ")));
+    }
 }

@@ -1365,7 +1365,7 @@ protected:
             return "refused: " + message.toStdString() + "\n" + reading;
         }
         if (Query.QResult()->Params().Count() == 0 && Syntax != ssOracle
-            && Count(QString::fromStdString(sql)) != Count(QString::fromStdString(again)))
+            && !SameRows(QString::fromStdString(sql), QString::fromStdString(again)))
             return "selects other rows:\n" + sql + "\n\n" + again;
         return std::string();
     }

@@ -9,10 +9,12 @@ namespace {
 TStatementContext Context()
 {
     TStatementContext context;
-    context.Tables
-        = {{"orders", "orders"}, {"order details", "order details"}, {"order_details", "order details"}};
-    context.ColumnTables = {{"orderid", {"orders", "order details"}}, {"freight", {"orders"}},
-        {"shipcountry", {"orders"}}, {"quantity", {"order details"}}};
+    context.AddTable(u"Orders", u"Orders");
+    context.AddTable(u"Order Details", u"Order_Details");
+    for (const char16_t* column : {u"OrderID", u"Freight", u"ShipCountry"})
+        context.AddColumn(u"Orders", column);
+    for (const char16_t* column : {u"OrderID", u"Quantity"})
+        context.AddColumn(u"Order Details", column);
     return context;
 }
 
