@@ -10,9 +10,11 @@
 #include "querypanel/query/queryerrors.h"
 #include "querypanel/query/queryresult.h"
 #include "querypanel/query/querytextlines.h"
+#include "querypanel/query/statementcheck.h"
 #include "rtl/stringlist.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <memory>
@@ -124,6 +126,12 @@ void TZQueryPanel::LoadFromSQL(const QStringList& Lines)
         if (reader.CheckGrouping(statement))
             SetSQLOptions(FSQLOptions + distinct);
         EndReadingRows(reading);
+        // The query read must write the statement again, but for spellings that select alike.
+        {
+            const QScopedValueRollback building(FActive, true);
+            FQResult->BuildQuery();
+        }
+        CheckStatementKept(Lines, FQResult->GetSQL(), TStatementContext::Of(*FDbStruct));
         FProcessState = state;
         SetActive(wasActive);
     } catch (...) {

@@ -40,6 +40,7 @@ constexpr std::array<const char*, qpeLastCode> Messages {
     "Sub-queries cannot nest more than %d deep",
     "The sub-query of condition %s nests sub-queries more than %d deep",
     "Result field %s has no field of the data model (%s)",
+    "The %s of the statement, \"%s\", would be read as \"%s\"",
 };
 
 }  // namespace

@@ -39,7 +39,9 @@ enum TQueryPanelErrorCode {
     qpeStoredSubQueriesTooDeep,
     // Building the statement: a result field over a field the data model no longer has
     qpeResultFieldNotInModel,
-    qpeLastCode = qpeResultFieldNotInModel
+    // SQL read back into the panel: a statement the query read from it would write otherwise
+    qpeStatementNotKept,
+    qpeLastCode = qpeStatementNotKept
 };
 
 class EZQueryPanelError : public EZLatticeError {

@@ -598,7 +598,7 @@ TEST_F(PanelSQLTest, AListOfDatesReadBackShowsItsDatesAndEnterKeepsThem)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Panel));
     const QString shown = "Thursday, July 4, 1996, Friday, July 5, 1996, Monday, July 8, 1996";
     Panel.LoadFromSQL({"SELECT Orders.OrderID FROM Orders WHERE Orders.OrderDate in "
-                       "('07/04/1996','07/05/1996','07/08/1996')"});
+                       "('7/4/1996','7/5/1996','7/8/1996')"});
     ASSERT_EQ(Panel.Root()->Count(), 1);
     EXPECT_EQ(static_cast<TFilterCond*>(Panel.Root()->Rows(0))->StoredCaption(1), shown);
     rtl::StringList text;

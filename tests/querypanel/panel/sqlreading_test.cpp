@@ -184,7 +184,7 @@ TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
         {"NOT (Orders.ShipName in ('O''Hara','United Kingdom', 'b'))", "NotInList",
             "O'Hara,\"United Kingdom\",b", ""},
         {"NOT (Orders.Freight between 1.5 and 10)", "NotBetween", "1.5", "10"},
-        {"Orders.OrderDate between '12/31/1997' and '01/05/1998'", "Between", "12/31/1997", "1/5/1998"},
+        {"Orders.OrderDate between '12/31/1997' and '1/5/1998'", "Between", "12/31/1997", "1/5/1998"},
         {"Orders.ShipName is not null", "IsNotNull", "", ""},
     };
     Field("Ship to")->AddOperatorByName(Model
@@ -227,14 +227,14 @@ TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
 
     // A quoted table name in a hand-written ON used to fail with "Lost bracket"; its columns are
     // the model's columns of that table.
-    Read("SELECT * FROM \"Order Details\" INNER JOIN Orders ON (\"Order Details\".OrderID = Orders.OrderID) "
+    Read("SELECT * FROM Orders INNER JOIN \"Order Details\" ON (\"Order Details\".OrderID = Orders.OrderID) "
          "WHERE Orders.Freight > 1 AND \"Order Details\".Quantity > 5");
     EXPECT_EQ(Row(0)->Field(), Field("Freight"));
     EXPECT_EQ(Row(1)->Field(), Field("Quantity"));
 
     // HAVING used to be dropped without a word.
     Read("SELECT Orders.ShipCountry, COUNT(Orders.OrderID) FROM Orders GROUP BY Orders.ShipCountry "
-         "HAVING ( COUNT(Orders.OrderID) > '1000' )");
+         "HAVING ( COUNT(Orders.OrderID) > 1000 )");
     ASSERT_EQ(Panel.Root()->Count(), 1);
     EXPECT_EQ(Row(0)->Field(), Field("Number of orders"));
     EXPECT_EQ(Row(0)->Operator()->Name(), "GreaterThan");
@@ -253,7 +253,7 @@ TEST_F(SQLReadingTest, StatementsBecomeRowsWithTheirFieldsOperatorsAndValues)
                 "WHERE"}}) {
         SCOPED_TRACE(join);
         link->SetLinkType(type);
-        Read(QStringLiteral("SELECT * FROM %1 Order_Details.Quantity > 5").arg(join));
+        Read(QStringLiteral("SELECT Orders.OrderID FROM %1 Order_Details.Quantity > 5").arg(join));
         ASSERT_EQ(Panel.Root()->Count(), 1);
         EXPECT_EQ(Row(0)->Field(), Field("Quantity"));
         EXPECT_GT(Count(QString::fromStdString(Build(Panel))), 0);
@@ -577,6 +577,99 @@ TEST_F(SQLReadingTest, AStatementTheModelCannotExpressLeavesThePanelAsItWas)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(paramChanges, 1);
     EXPECT_EQ(Panel.QResult()->Params().Count(), 0);
+}
+
+// Statements a person writes that the reader used to turn into another query without a word: each
+// is refused naming the clause where the query would differ, or reads back to SQL that selects
+// exactly its rows (rows compared as sets and counted) on the sample database.
+TEST_F(SQLReadingTest, HandWrittenStatementsReadBackExactlyOrAreRefused)
+{
+    TSQLFormats formats = Model.SQLFormats();
+    formats.SetDate("yyyy-mm-dd");
+    formats.SetDateTime("yyyy-mm-dd hh:nn:ss");
+    Model.SetSQLFormats(formats);
+    for (const char* name : {"Freight", "Order number"})
+        Field(name)->AddOperatorByName("Contains");
+    const char* const statements[] = {
+        // A table named twice used to be folded into one.
+        "SELECT DISTINCT Orders.OrderID FROM Orders, \"Order Details\", \"Order Details\" Order_Details "
+        "WHERE "
+        "Order_Details.OrderID = Orders.OrderID AND \"Order Details\".Quantity > 50",
+        // A double-quoted name on the right used to be read as a string.
+        "SELECT * FROM Orders WHERE Orders.ShipName = \"ShipName\"",
+        // A literal's type used to be the field's.
+        "SELECT * FROM Orders WHERE Orders.ShipPostalCode = 06000",
+        "SELECT * FROM Orders WHERE substr(Orders.OrderDate,1,4) = 1997",
+        "SELECT Orders.ShipCountry, COUNT(Orders.OrderID) FROM Orders GROUP BY Orders.ShipCountry HAVING "
+        "COUNT(Orders.OrderID) = '14'",
+        // Numbers used to be rounded, dates rewritten, patterns over numbers rewritten.
+        "SELECT * FROM Orders WHERE Orders.Freight > 79.53999 AND Orders.Freight < 80",
+        "SELECT Orders.OrderID FROM Orders INNER JOIN \"Order Details\" Order_Details ON "
+        "(Orders.OrderID=Order_Details.OrderID) WHERE Order_Details.Discount >= 0.1000000000000001",
+        "SELECT * FROM Orders WHERE Orders.OrderDate < '1997-03-04 12:00:00'",
+        "SELECT * FROM Orders WHERE Orders.OrderDate = '1997-3-4'",
+        "SELECT * FROM Orders WHERE Orders.OrderDate = ' 1997-03-04'",
+        "SELECT * FROM Orders WHERE Orders.OrderDate = '1997-03-04 '",
+        "SELECT * FROM Orders WHERE CAST(Orders.OrderID AS VARCHAR(64)) LIKE '%00%'",
+        "SELECT * FROM Orders WHERE CAST(Orders.Freight AS VARCHAR(64)) LIKE '%.5%'",
+        // Blanks inside a literal used to be dropped when matching a model field.
+        "SELECT * FROM Orders INNER JOIN Employees ON (Employees.EmployeeID=Orders.EmployeeID) WHERE "
+        "Employees.FirstName || '' || Employees.LastName = 'MargaretHartley'",
+        // Result expressions used to be lower-cased, and "@1" in a literal taken for the field.
+        "SELECT Orders.ShipCountry, SUM(CASE WHEN Orders.ShipCity = 'Paris' THEN 1 ELSE 0 END) FROM Orders "
+        "GROUP BY Orders.ShipCountry",
+        "SELECT Orders.ShipCity || '@1' FROM Orders",
+        // Comment marks in a quoted alias used to hide a column; an alias without AS went into the
+        // expression.
+        "SELECT Orders.OrderID AS \"a/*\", Orders.ShipCountry AS \"*/b\" FROM Orders WHERE Orders.Freight > "
+        "500",
+        "SELECT Orders.OrderID \"Freight\" FROM Orders WHERE Orders.Freight > 500",
+    };
+    const char* const exact[] = {
+        "SELECT * FROM Orders WHERE Orders.OrderDate < '1997-03-04'",
+        "SELECT Orders.OrderID \"Number\" FROM Orders WHERE Orders.Freight > 500",
+    };
+    static const QRegularExpression clause(QStringLiteral(
+        "^The (SELECT|FROM|WHERE|GROUP BY|HAVING|ORDER BY) of the statement, \"(.|\\n)*\", would be "
+        "read as \"(.|\\n)*\"$"));
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        std::string sql;
+        try {
+            Read(statement);
+            sql = Build(Panel);
+        } catch (const rtl::Exception& e) {
+            // The reader's own refusals name the condition or expression before the check names a clause.
+            EXPECT_TRUE(clause.match(e.Message()).hasMatch()
+                || e.Message().contains("Orders.ShipName = \"ShipName\"")
+                || e.Message().contains("Employees.FirstName || '' || Employees.LastName"))
+                << e.Message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(RowDifference(statement, QString::fromStdString(sql)), "") << sql;
+    }
+    for (const char* statement : exact) {
+        SCOPED_TRACE(statement);
+        Read(statement);
+        EXPECT_EQ(RowDifference(statement, QString::fromStdString(Build(Panel))), "");
+    }
+    // The panel's own formulas with literals used to come back lower-cased.
+    for (const char* formula : {"@1 || ' EUR'", "replace(@1,'USA','United States')"}) {
+        SCOPED_TRACE(formula);
+        TZQueryPanel own;
+        own.SetDbStruct(&Model);
+        own.QResult()->ResultFields().AddField(formula, {Field("Ship country")}, "Country");
+        own.Activate();
+        const std::string sql = Build(own);
+        try {
+            Read(Panel, sql);
+            // The query read back names its column by the field.
+            EXPECT_EQ(
+                QString::fromStdString(Build(Panel)), QString::fromStdString(sql).remove(" as Country"));
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(clause.match(e.Message()).hasMatch()) << e.Message().toStdString();
+        }
+    }
 }
 
 // A statement read back selects the rows it selects on the sample database, whatever the panel's
@@ -1391,6 +1484,7 @@ protected:
         const TSQLOptions options = Query.SQLOptions();
         read.SetSQLOptions(options.Contains(soSelectDistinct) ? options - distinct : options + distinct);
         read.SetMainTableName(Query.MainTableName());
+        read.SetSQLSyntax(Syntax);
         read.Activate();
         std::string reading = sql;
         std::string again;
