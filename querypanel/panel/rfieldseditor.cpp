@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -747,20 +746,18 @@ void TdlgRFieldsEditor::UpdateEnableStates()
 
 bool TdlgRFieldsEditor::CheckResultFields()
 {
-    static const QRegularExpression slot(QStringLiteral("@(\\d+)"));
     for (int row = 0; row < FResultFields->Count(); ++row) {
         const TResultField* field = FResultFields->GetItem(row);
         QString problem;
         if (field->Formula().trimmed().isEmpty())
             problem = rtl::Format("The result field \"%s\" has no expression.", field->Caption());
-        for (auto it = slot.globalMatch(field->Formula()); problem.isEmpty() && it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            const int number = match.captured(1).toInt();
-            if (number < 1 || number > field->Fields().Count())
+        MapSlots(field->Formula(), [&](int number, const QString& slot) {
+            if (problem.isEmpty() && (number < 1 || number > field->Fields().Count()))
                 problem = rtl::Format(
                     "The expression of the result field \"%s\" names %s, which stands for no field.",
-                    field->Caption(), match.captured(0));
-        }
+                    field->Caption(), slot);
+            return slot;
+        });
         if (problem.isEmpty())
             continue;
         if (Filled())

@@ -53,34 +53,6 @@ QStringList Literals(const QString& Text)
     return literals;
 }
 
-// Calls Visit for every slot "@<digits>" of Text with its number and its text; what Visit answers
-// stands in the slot's place. A slot is the whole run of digits, so slot 1 never matches slot 10;
-// inside a string literal "@1" is text.
-QString MapSlots(const QString& Text, const std::function<QString(int, const QString&)>& Visit)
-{
-    if (!Text.contains(u'@'))
-        return Text;
-    QString result;
-    result.reserve(Text.size());
-    QChar quote;
-    qsizetype i = 0;
-    while (i < Text.size()) {
-        qsizetype end = i + 1;
-        if (Text[i] == u'@' && quote != u'\'')
-            while (end < Text.size() && IsDigitChar(Text[end]))
-                ++end;
-        if (end > i + 1) {
-            const QString slot = Text.mid(i, end - i);
-            result += Visit(slot.mid(1).toInt(), slot);
-        } else {
-            FollowQuotes(Text[i], quote);
-            result += Text[i];
-        }
-        i = end;
-    }
-    return result;
-}
-
 // Text with every occurrence of Name outside string literals, as a whole word and in any letter
 // case, replaced by Slot; answers whether there was one.
 bool ReplaceName(QString& Text, const QString& Name, const QString& Slot)
@@ -138,6 +110,31 @@ private:
 };
 
 }  // namespace
+
+QString MapSlots(const QString& Text, const std::function<QString(int, const QString&)>& Visit)
+{
+    if (!Text.contains(u'@'))
+        return Text;
+    QString result;
+    result.reserve(Text.size());
+    QChar quote;
+    qsizetype i = 0;
+    while (i < Text.size()) {
+        qsizetype end = i + 1;
+        if (Text[i] == u'@' && quote != u'\'')
+            while (end < Text.size() && IsDigitChar(Text[end]))
+                ++end;
+        if (end > i + 1) {
+            const QString slot = Text.mid(i, end - i);
+            result += Visit(slot.mid(1).toInt(), slot);
+        } else {
+            FollowQuotes(Text[i], quote);
+            result += Text[i];
+        }
+        i = end;
+    }
+    return result;
+}
 
 TResultField::TResultField(TRFieldList* Owner) : FOwner(Owner), FFields(Owner->DBStruct())
 {

@@ -9,10 +9,16 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class TZCustomDBStructure;
 class TQueryOwner;
 class TRFieldList;
+
+// Calls Visit for every slot "@<digits>" of a formula with its number and its text; what Visit
+// answers stands in the slot's place. A slot is the whole run of digits, so slot 1 never matches
+// slot 10; inside a string literal "@1" is text.
+QString MapSlots(const QString& Text, const std::function<QString(int, const QString&)>& Visit);
 
 // One result column: an expression whose slots "@1", "@2", ... stand for model fields, with the
 // caption users see, the alias SQL writes and a sort setting.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 
 namespace {
 
@@ -328,16 +329,28 @@ int TZQueryBase::IndexOf(const TZQueryItem* Item) const
     return found == FItems.end() ? -1 : int(found - FItems.begin());
 }
 
-// Links may detach while they are told, so they are told from a copy of the list.
+// Links may detach while they are told, so they are told from a copy of the list. One that fails
+// (the panel cannot load the query) does not keep the others from hearing it, or the query box would
+// show no query while the panel names one; the first failure goes on to the caller.
 template <typename F>
 void TZQueryBase::NotifyLinks(F&& Notify)
 {
     if (FLoading)
         return;
     const std::vector<TZQueryBaseLink*> links = FLinks;
-    for (TZQueryBaseLink* link : links)
-        if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end())
+    std::exception_ptr failure;
+    for (TZQueryBaseLink* link : links) {
+        if (std::find(FLinks.begin(), FLinks.end(), link) == FLinks.end())
+            continue;
+        try {
             Notify(link);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TZQueryBase::NotifyItemChanged(int N)

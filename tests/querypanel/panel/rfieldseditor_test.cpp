@@ -252,7 +252,7 @@ TEST_F(RFieldsEditorTest, DeletingFields)
 }
 
 // A column without an expression, or one naming a slot no field is bound to, would be handed to
-// SQL as it is: OK refuses both and names the field.
+// SQL as it is: OK refuses both and names the field; a slot inside a literal is text.
 TEST_F(RFieldsEditorTest, OKRefusesFieldsThatCannotBeWritten)
 {
     TdlgRFieldsEditor& editor = Open(0, rfeShowSorting);
@@ -270,9 +270,11 @@ TEST_F(RFieldsEditorTest, OKRefusesFieldsThatCannotBeWritten)
     EXPECT_EQ(answers.AskedTexts(),
         (QStringList {"The result field \"NewField\" has no expression.",
             "The expression of the result field \"OrderID\" names @2, which stands for no field."}));
-    EditCell(0, 2, "@1 * 2");
+    // "@2" inside a string literal is text, as the SQL writes it, and was refused all the same.
+    EditCell(0, 2, "@1 || '@2'");
     editor.btOK->click();
     EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(answers.AskedTexts().size(), 2);
 }
 
 // The panel's entry: OK replaces its fields under one change, Cancel keeps them, Help reaches the

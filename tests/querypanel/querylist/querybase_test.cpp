@@ -360,4 +360,26 @@ TEST(QueryBaseLinkTest, ADestroyedBaseDetachesItsLinks)
     EXPECT_TRUE(other.Links().empty());
 }
 
+// A link that failed to take the new current query (the panel, over a file it cannot read) kept the
+// links after it from hearing of it: the query box showed no query while the panel named one.
+TEST(QueryBaseLinkTest, ALinkThatFailsKeepsNoOtherFromHearingTheChange)
+{
+    struct FailingLink : RecordingLink {
+        void ActiveItemChanged() override
+        {
+            RecordingLink::ActiveItemChanged();
+            throw rtl::Exception("cannot load");
+        }
+    };
+    OpenBase b(2);
+    FailingLink failing;
+    RecordingLink after;
+    failing.SetQueryBase(&b.Base);
+    after.SetQueryBase(&b.Base);
+    EXPECT_THROW(b.Base.SetItemIndex(1), rtl::Exception);
+    EXPECT_EQ(b.Link.Log, QStringList {"active 1"});
+    EXPECT_EQ(failing.Log, QStringList {"active 1"});
+    EXPECT_EQ(after.Log, QStringList {"active 1"});
+}
+
 }  // namespace
