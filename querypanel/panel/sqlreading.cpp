@@ -126,7 +126,10 @@ void TZQueryPanel::LoadFromSQL(const QStringList& Lines)
         if (reader.CheckGrouping(statement))
             SetSQLOptions(FSQLOptions + distinct);
         EndReadingRows(reading);
-        // The query read must write the statement again, but for spellings that select alike.
+        // The query read must write the statement again, but for spellings that select alike, with
+        // its columns named as Build Query names them: a name the statement wrote after a column
+        // without AS stays in the expression, where the column's alias would follow it.
+        FQResult->ResultFields().UpdateAliases();
         {
             const QScopedValueRollback building(FActive, true);
             FQResult->BuildQuery();

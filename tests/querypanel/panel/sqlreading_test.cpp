@@ -624,10 +624,11 @@ TEST_F(SQLReadingTest, HandWrittenStatementsReadBackExactlyOrAreRefused)
         "SELECT Orders.OrderID AS \"a/*\", Orders.ShipCountry AS \"*/b\" FROM Orders WHERE Orders.Freight > "
         "500",
         "SELECT Orders.OrderID \"Freight\" FROM Orders WHERE Orders.Freight > 500",
+        // The name stays in the expression, where Build Query puts the column's alias after it.
+        "SELECT Orders.OrderID \"Number\" FROM Orders WHERE Orders.Freight > 500",
     };
     const char* const exact[] = {
         "SELECT * FROM Orders WHERE Orders.OrderDate < '1997-03-04'",
-        "SELECT Orders.OrderID \"Number\" FROM Orders WHERE Orders.Freight > 500",
     };
     static const QRegularExpression clause(QStringLiteral(
         "^The (SELECT|FROM|WHERE|GROUP BY|HAVING|ORDER BY) of the statement, \"(.|\\n)*\", would be "
