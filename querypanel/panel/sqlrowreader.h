@@ -19,9 +19,12 @@ class TSimpleCond;
 class TSQLParam;
 class TZQueryPanel;
 
-// Shared by the files that read SQL back into the panel: Folded is defined in sqltemplates.cpp, the
-// others in sqlrowreader.cpp.
-QChar Folded(QChar C);
+// Shared by the files that read SQL back into the panel, defined in sqlrowreader.cpp but for Folded,
+// ASCII letters in lower case: inline, as it is asked of each character of each template tried.
+inline QChar Folded(QChar C)
+{
+    return C >= u'A' && C <= u'Z' ? QChar(C.unicode() + 32) : C;
+}
 const QRegularExpression& ToDateCall();
 QStringList SQLListTexts(const QString& List);
 // An SQL expression as looked up and compared: names and keywords in lower case, without the blanks

@@ -18,16 +18,37 @@
 #include <array>
 #include <optional>
 
-QChar Folded(QChar C)
-{
-    return C >= u'A' && C <= u'Z' ? QChar(C.unicode() + 32) : C;
-}
-
 namespace {
 
 bool IsNameChar(QChar C)
 {
     return (C >= u'0' && C <= u'9') || C == u'f' || C == u'F';
+}
+
+// Whether S starts with Prefix, letter case aside, as QStringView::startsWith answers it: asked of
+// the field's text in every template tried, so ASCII, nearly every name, is compared in place.
+bool StartsWithFolded(QStringView S, QStringView Prefix)
+{
+    if (Prefix.size() > S.size())
+        return false;
+    for (qsizetype k = 0; k < Prefix.size(); ++k) {
+        const QChar a = S[k];
+        const QChar b = Prefix[k];
+        if ((a.unicode() | b.unicode()) >= 128)
+            return S.sliced(k).startsWith(Prefix.sliced(k), Qt::CaseInsensitive);
+        if (a != b && Folded(a) != Folded(b))
+            return false;
+    }
+    return true;
+}
+
+// Whether Template holds "@f" in any letter case.
+bool HoldsField(QStringView Template)
+{
+    for (qsizetype k = 0; k + 1 < Template.size(); ++k)
+        if (Template[k] == u'@' && Folded(Template[k + 1]) == u'f')
+            return true;
+    return false;
 }
 
 void SkipWhiteSpace(QStringView S, qsizetype& P)
@@ -174,6 +195,18 @@ const std::array<TRewriteRule, 2>& RewriteRules()
     return rules;
 }
 
+// Whether Text is one string literal, each apostrophe within it doubled.
+bool IsStringLiteral(QStringView Text)
+{
+    if (Text.size() < 2 || Text.front() != u'\'' || Text.back() != u'\'')
+        return false;
+    const QStringView content = Text.sliced(1, Text.size() - 2);
+    for (qsizetype k = 0; k < content.size(); ++k)
+        if (content[k] == u'\'' && (++k == content.size() || content[k] != u'\''))
+            return false;
+    return true;
+}
+
 // Whether Text, as the statement writes it outside a template's quotes, is a value: a string
 // literal, a number, a parameter, a date as Oracle writes it, or the model's word for true or false.
 // A column or an expression is none, and the panel has no row that writes it again.
@@ -182,10 +215,9 @@ bool IsSQLValue(const QString& Text, const TSQLFormats& Formats)
     static const QRegularExpression literal(
         QStringLiteral(R"(^('([^']|'')*'|[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?|:\w+)$)"));
     const QString text = Text.trimmed();
-    // Asked of every value every matching template reads: the plain string literal, the most
-    // common value, is told without the regular expression.
-    if (text.size() >= 2 && text.front() == u'\'' && text.back() == u'\''
-        && !QStringView(text).sliced(1, text.size() - 2).contains(u'\''))
+    // Asked of every value every matching template reads: the string literal, the most common
+    // value, is told without the regular expression.
+    if (IsStringLiteral(text))
         return true;
     return literal.match(text).hasMatch() || ToDateCall().match(text).hasMatch()
         || (!text.isEmpty()
@@ -217,8 +249,7 @@ bool WritesCondition(
     const TDSOperator* Op, const TSQLCondition* Condition, const QString& Text, TNameList& Names)
 {
     const QString& sqlTemplate = Op->SQLName();
-    if ((Op->ValueKind() == vkSubQuery) != Condition->HasSubQuery()
-        || !sqlTemplate.contains(QStringLiteral("@f"), Qt::CaseInsensitive))
+    if ((Op->ValueKind() == vkSubQuery) != Condition->HasSubQuery() || !HoldsField(sqlTemplate))
         return false;
     Names.ClearValues();
     return MatchTemplate(sqlTemplate, Text, Names);
@@ -305,10 +336,10 @@ void TNameList::Bind(QStringView Name, const QString& Value)
     FItems[IndexOf(Name)].Bound = true;
 }
 
-bool TNameList::IsBound(QStringView Name) const
+const QString* TNameList::BoundValue(QStringView Name) const
 {
     const int index = IndexOf(Name);
-    return index >= 0 && FItems[index].Bound;
+    return index >= 0 && FItems[index].Bound ? &FItems[index].Value : nullptr;
 }
 
 bool TNameList::IsLiteral(QStringView Name) const
@@ -363,11 +394,10 @@ bool MatchTemplate(QStringView T, QStringView S, TNameList& NameList)
             const QStringView name = T.mid(start, i - start);
             if (quoted && i < T.size() && T[i] == u'\'')
                 ++i;
-            if (NameList.IsBound(name)) {
-                const QString value = NameList.Value(name);
-                if (!S.mid(j).startsWith(value, Qt::CaseInsensitive))
+            if (const QString* value = NameList.BoundValue(name)) {
+                if (!StartsWithFolded(S.sliced(j), *value))
                     return false;
-                j += value.size();
+                j += value->size();
                 continue;
             }
             QString value;

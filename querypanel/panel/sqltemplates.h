@@ -21,7 +21,8 @@ public:
     // text, so it is a value whatever it holds.
     void SetValue(QStringView Name, const QString& Value, bool Literal = false);
     void Bind(QStringView Name, const QString& Value);
-    bool IsBound(QStringView Name) const;
+    // The value of Name when it is bound; null else.
+    const QString* BoundValue(QStringView Name) const;
     bool IsLiteral(QStringView Name) const;
     // Empties the values that are not bound, so that no attempt sees what an earlier one found.
     void ClearValues();

@@ -233,15 +233,40 @@ quint64 OpKey(QStringView Op)
     return Mix(tgOp, fnv.H);
 }
 
+// Asked of every operator of both texts: told by its characters, without comparing texts.
 TWord OpWord(QStringView Op)
 {
-    static const std::pair<const char16_t*, TWord> ops[]
-        = {{u"(", oOpen}, {u")", oClose}, {u",", oComma}, {u".", oDot}, {u";", oSemicolon}, {u"*", oStar},
-            {u"+", oPlus}, {u"=", oEq}, {u"<>", oNe}, {u"<", oLt}, {u">", oGt}, {u"<=", oLe}, {u">=", oGe}};
-    for (const auto& [op, word] : ops)
-        if (Op == QStringView(op))
-            return word;
-    return oOther;
+    const char16_t first = Op.front().unicode();
+    if (Op.size() == 2) {
+        const char16_t second = Op[1].unicode();
+        if (first == u'<')
+            return second == u'>' ? oNe : second == u'=' ? oLe : oOther;
+        return first == u'>' && second == u'=' ? oGe : oOther;
+    }
+    switch (first) {
+    case u'(':
+        return oOpen;
+    case u')':
+        return oClose;
+    case u',':
+        return oComma;
+    case u'.':
+        return oDot;
+    case u';':
+        return oSemicolon;
+    case u'*':
+        return oStar;
+    case u'+':
+        return oPlus;
+    case u'=':
+        return oEq;
+    case u'<':
+        return oLt;
+    case u'>':
+        return oGt;
+    default:
+        return oOther;
+    }
 }
 
 std::vector<TToken> Tokens(QStringView S, const TStatementContext& Context)
@@ -341,10 +366,8 @@ std::vector<TToken> Tokens(QStringView S, const TStatementContext& Context)
             if (c == pair[0] && next == pair[1])
                 op = S.sliced(i, 2);
         i += op.size();
-        if (op == u"!=")
-            op = u"<>";
-        else if (op == u"==")
-            op = u"=";
+        if (op.size() == 2 && op[1] == u'=' && (c == u'!' || c == u'='))
+            op = c == u'!' ? u"<>" : u"=";
         tokens.push_back({OpKey(op), start, i, TKind::Op, OpWord(op)});
     }
     return tokens;
