@@ -390,11 +390,16 @@ QString Slot(int N)
     return N >= 1 && N <= int(std::size(texts)) ? texts[N - 1] : u'@' + QString::number(N);
 }
 
+bool IsNumberType(TFieldType Type)
+{
+    return IntegerTypes.Contains(Type) || DecimalTypes.Contains(Type);
+}
+
 }  // namespace
 
 bool IsNumberField(const TDSField* Field)
 {
-    return IntegerTypes.Contains(Field->FieldType()) || DecimalTypes.Contains(Field->FieldType());
+    return IsNumberType(Field->FieldType());
 }
 
 QString TextCast(const QString& Name, TSQLSyntax Syntax)
@@ -588,7 +593,7 @@ QString TQueryResult::ConditionText(const TConditionInput& Condition, const TPar
             if (IsPattern(span, slot) && !value.Text.contains(u'(')) {
                 // A number goes into a pattern ('%@1%'): the bare number would drop the pattern and
                 // compare with the number alone.
-                const bool number = IntegerTypes.Contains(input.Type) || DecimalTypes.Contains(input.Type);
+                const bool number = IsNumberType(input.Type);
                 const QString inPattern = number   ? PatternDigits(text)
                     : value.Text.startsWith(u'\'') ? value.Text.mid(1, value.Text.size() - 2)
                                                    : value.Text;
@@ -694,8 +699,7 @@ QString TQueryResult::ScalarValue(
         = [&] { return EZQueryPanelError::Create(qpeBadValue, Value, ValueOwnerName(Condition)); };
     QString text = Value;
     // A number or a date the user left empty has no value to stand for.
-    if ((IntegerTypes.Contains(Type) || DecimalTypes.Contains(Type) || DateTypes.Contains(Type))
-        && rtl::Trim(text).isEmpty())
+    if ((IsNumberType(Type) || DateTypes.Contains(Type)) && rtl::Trim(text).isEmpty())
         throw EZQueryPanelError::Create(qpeValueRequired, ValueOwnerName(Condition));
     if (IntegerTypes.Contains(Type)) {
         qint64 number = 0;
