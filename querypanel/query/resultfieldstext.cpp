@@ -84,8 +84,9 @@ void TRFieldList::LoadFromStrings(const QStringList& Lines, int TextVersion)
     int position = ReadIniSection(0, Lines, RFieldsSection, head);
     const int count = querytext::IntValueOr(head, RFieldsSection, "Count", 0);
     SetJustSorting(StrToBoolDef(head.Values("JustSorting")));
-    const int version
-        = TextVersion > 0 ? TextVersion : qRound(StrToFloatDot(head.Values("Version"), 1.7) * 1000);
+    // Read as the query text reads its own version; a field list without a usable one is of 1.7.
+    const TTextVersion stored = ParseTextVersion(head.Values("Version"));
+    const int version = TextVersion > 0 ? TextVersion : stored.Valid ? stored.Thousandths : 1700;
     SetVersion(version);
     const querytext::TextCodec codec {StrToBoolDef(head.Values(querytext::EscapedKey))};
     CheckFieldSections(Lines, head, count);
